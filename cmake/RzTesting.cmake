@@ -4,9 +4,6 @@ if(RZ_WINDOWS)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gtest_main ALIAS gtest_main)
-  add_library(GTest::gmock ALIAS gmock)
 else()
   find_package(GTest REQUIRED)
   find_package(benchmark REQUIRED)
@@ -31,8 +28,13 @@ function(rz_test name)
   else()
     set(kind native)
   endif()
+  # gtest_discover_tests (CMake 3.25) expands PROPERTIES seven times, each taking one backslash
+  # off an escaped ';'; unescaped, a second label would split the list and lose TIMEOUT.
+  string(REPEAT "\\" 7 escape)
+  set(labels ${kind} ${T_LABELS})
+  list(JOIN labels "${escape};" labels)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS "${kind};${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+                       PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # rz_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark program (native tree).

@@ -1,0 +1,49 @@
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rz::ports {
+
+// The four platform calls of the port code that Wine cannot serve, behind one interface:
+// USB printer-class enumeration, serial modem status, parallel-port status and ICMP echo.
+// Every other port call (CreateFile, ReadFile, WriteFile, ...) is made directly.
+class PortSeam {
+ public:
+  virtual ~PortSeam() = default;
+
+  // Device paths of the present GUID_DEVINTERFACE_USBPRINT interfaces; nullopt when the
+  // enumeration failed (as opposed to an empty list: no printer).
+  virtual std::optional<std::vector<std::string>> UsbPrinterDevicePaths() = 0;
+
+  // GetCommModemStatus on `port` (MS_DSR_ON 0x20 ...). `portName` is the configured name,
+  // e.g. "COM1". False with GetLastError() set on failure.
+  virtual bool ModemStatus(HANDLE port, const std::string& portName, DWORD* status) = 0;
+
+  // The status byte of IOCTL_PAR_QUERY_INFORMATION (PARALLEL_OFF_LINE 0x08,
+  // PARALLEL_POWER_OFF 0x10, PARALLEL_SELECTED 0x80 ...), waiting up to `timeoutMs` for an
+  // overlapped request. False with GetLastError() set on failure or time-out.
+  virtual bool ParallelStatus(HANDLE port, const std::string& portName, BYTE* status,
+                              DWORD timeoutMs = INFINITE) = 0;
+
+  // True when `ipText` (dotted IPv4) answers an ICMP echo within `timeoutMs`.
+  virtual bool IcmpEcho(const std::string& ipText, DWORD timeoutMs) = 0;
+};
+
+// Key (HKEY_LOCAL_MACHINE, 64-bit view) whose presence selects the simulator-backed seam.
+inline constexpr char kPortSeamKey[] = "SOFTWARE\\RZ240\\PortSeam";
+
+// The seam of this process, chosen once, at the first call, from kPortSeamKey.
+PortSeam& CurrentPortSeam();
+
+// The real Win32 seam (shared, stateless).
+PortSeam& Win32Seam();
+
+// Chooses a seam from `subKey` under `root` now: the simulator-backed seam when the key
+// exists, otherwise a real one. The simulated seam falls back to Win32Seam().
+std::unique_ptr<PortSeam> LoadPortSeam(HKEY root, const std::string& subKey);
+
+}  // namespace rz::ports

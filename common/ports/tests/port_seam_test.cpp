@@ -1,0 +1,187 @@
+#include "ports/port_seam.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_control_server.h"
+#include "ports/simulator_port_seam.h"
+#include "ports/win32_port_seam.h"
+#include "win32/registry.h"
+
+namespace rz::ports {
+namespace {
+
+constexpr char kUsbPathA[] =
+    "\\\\?\\usb#vid_2b9d&pid_7a08#AB123456#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}";
+
+// Routes under the real seam key, named per process so that parallel test processes and
+// other users of the key never meet. Removes its own values (and the key, when this test
+// created it and left it empty).
+class SeamKeyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    keyExisted_ = win32::KeyExists(HKEY_LOCAL_MACHINE, kPortSeamKey);
+    ASSERT_TRUE(server_.IsListening());
+  }
+
+  void TearDown() override {
+    for (const std::string& name : values_) {
+      win32::DeleteValue(HKEY_LOCAL_MACHINE, kPortSeamKey, name);
+    }
+    const auto names = win32::ValueNames(HKEY_LOCAL_MACHINE, kPortSeamKey);
+    const auto subkeys = win32::SubKeyNames(HKEY_LOCAL_MACHINE, kPortSeamKey);
+    if (!keyExisted_ && names && names->empty() && subkeys && subkeys->empty()) {
+      win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, kPortSeamKey);
+    }
+  }
+
+  // A name unique to this process: "<stem>RZT<pid>".
+  static std::string Unique(const std::string& stem) {
+    return stem + "RZT" + std::to_string(GetCurrentProcessId());
+  }
+
+  void Route(const std::string& valueName, const std::string& address) {
+    values_.push_back(valueName);
+    ASSERT_TRUE(win32::WriteStringValue(HKEY_LOCAL_MACHINE, kPortSeamKey, valueName, address));
+  }
+
+  std::unique_ptr<PortSeam> Load() { return LoadPortSeam(HKEY_LOCAL_MACHINE, kPortSeamKey); }
+
+  testing::FakeControlServer server_;
+  std::vector<std::string> values_;
+  bool keyExisted_ = false;
+};
+
+TEST_F(SeamKeyTest, DsrOfARoutedSerialPortComesFromTheSimulator) {
+  const std::string port = Unique("COM");
+  Route(port, server_.Address());
+  auto seam = Load();
+  ASSERT_EQ(dynamic_cast<Win32PortSeam*>(seam.get()), nullptr);
+
+  DWORD status = 0xFFFF;
+  server_.SetReply("dsr", "OK 1");
+  ASSERT_TRUE(seam->ModemStatus(INVALID_HANDLE_VALUE, port, &status));
+  EXPECT_EQ(status, 0x20u);  // MS_DSR_ON
+  server_.SetReply("dsr", "OK 0");
+  ASSERT_TRUE(seam->ModemStatus(INVALID_HANDLE_VALUE, "\\\\.\\" + port, &status));
+  EXPECT_EQ(status, 0u);
+
+  server_.SetReply("dsr", "ERR port closed");
+  EXPECT_FALSE(seam->ModemStatus(INVALID_HANDLE_VALUE, port, &status));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_GEN_FAILURE));
+  server_.SetReply("dsr", "OK maybe");
+  EXPECT_FALSE(seam->ModemStatus(INVALID_HANDLE_VALUE, port, &status));
+
+  // A port without a value goes to the real call, which refuses a handle that is no port.
+  const int asked = server_.QuestionCount();
+  EXPECT_FALSE(seam->ModemStatus(INVALID_HANDLE_VALUE, Unique("COMX"), &status));
+  EXPECT_EQ(server_.QuestionCount(), asked);
+}
+
+TEST_F(SeamKeyTest, ParallelStatusOfARoutedPortIsTheMappedStatusByte) {
+  const std::string port = Unique("LPT");
+  Route(port, server_.Address());
+  auto seam = Load();
+  BYTE status = 0;
+  server_.SetReply("lpt-status", "OK busy=0 select=1 paper-out=0 error=0 ack=0");
+  ASSERT_TRUE(seam->ParallelStatus(INVALID_HANDLE_VALUE, port, &status));
+  EXPECT_EQ(status, 0x80);
+  server_.SetReply("lpt-status", "OK busy=0 select=0 paper-out=0 error=0 ack=0");
+  ASSERT_TRUE(seam->ParallelStatus(INVALID_HANDLE_VALUE, port, &status));
+  EXPECT_EQ(status, 0x08);
+  server_.SetReply("lpt-status", "OK garbage");
+  EXPECT_FALSE(seam->ParallelStatus(INVALID_HANDLE_VALUE, port, &status));
+}
+
+TEST_F(SeamKeyTest, UsbListHoldsPluggedSimulatorsOnly) {
+  testing::FakeControlServer unplugged;
+  unplugged.SetReply("usb-path", "OK -");
+  server_.SetReply("usb-path", std::string("OK ") + kUsbPathA);
+  std::string unreachable;
+  {
+    testing::FakeControlServer gone;
+    unreachable = gone.Address();
+  }
+  Route(Unique("USB_A"), server_.Address());
+  Route(Unique("usb_b"), unplugged.Address());
+  Route(Unique("USB_C"), unreachable);
+  auto seam = Load();
+
+  const auto paths = seam->UsbPrinterDevicePaths();
+  ASSERT_TRUE(paths);
+  EXPECT_EQ(std::count(paths->begin(), paths->end(), kUsbPathA), 1);
+  EXPECT_EQ(std::count(paths->begin(), paths->end(), "-"), 0);
+  EXPECT_EQ(unplugged.QuestionCount(), 1);
+
+  server_.SetReply("usb-path", "OK -");
+  const auto after = seam->UsbPrinterDevicePaths();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(std::count(after->begin(), after->end(), kUsbPathA), 0) << "unplugged";
+}
+
+TEST_F(SeamKeyTest, PingOfARoutedAddressAsksTheSimulator) {
+  const std::string address = "127.66." + std::to_string(GetCurrentProcessId() % 250) + ".9";
+  Route(address, server_.Address());
+  auto seam = Load();
+  server_.SetReply("ping", "OK 1");
+  EXPECT_TRUE(seam->IcmpEcho(address, 1000));
+  server_.SetReply("ping", "OK 0");
+  EXPECT_FALSE(seam->IcmpEcho(address, 1000));
+  EXPECT_EQ(server_.QuestionCount(), 2);
+  EXPECT_FALSE(seam->IcmpEcho("not-an-address", 100)) << "unrouted: the real call refuses it";
+  EXPECT_EQ(server_.QuestionCount(), 2);
+}
+
+TEST_F(SeamKeyTest, ValuesThatAreNoLoopbackControlAddressAreIgnored) {
+  const std::string port = Unique("COM");
+  Route(port, "192.0.2.1:9101");
+  auto seam = Load();
+  DWORD status = 0;
+  EXPECT_FALSE(seam->ModemStatus(INVALID_HANDLE_VALUE, port, &status));
+  EXPECT_EQ(server_.QuestionCount(), 0);
+}
+
+TEST(PortSeamSelectionTest, WithoutTheKeyTheRealSeamIsChosen) {
+  const std::string absent = "SOFTWARE\\RZ240\\PortSeamAbsent" + std::to_string(GetCurrentProcessId());
+  ASSERT_FALSE(win32::KeyExists(HKEY_LOCAL_MACHINE, absent));
+  auto seam = LoadPortSeam(HKEY_LOCAL_MACHINE, absent);
+  ASSERT_NE(dynamic_cast<Win32PortSeam*>(seam.get()), nullptr);
+
+  DWORD modem = 0;
+  EXPECT_FALSE(seam->ModemStatus(INVALID_HANDLE_VALUE, "COM1", &modem));
+  BYTE parallel = 0;
+  EXPECT_FALSE(seam->ParallelStatus(INVALID_HANDLE_VALUE, "LPT1", &parallel, 1000));
+  EXPECT_FALSE(seam->IcmpEcho("not-an-address", 100));
+  const auto paths = seam->UsbPrinterDevicePaths();
+  if (paths) {
+    for (const std::string& path : *paths) EXPECT_EQ(path.find("AB123456"), std::string::npos);
+  }
+}
+
+TEST(PortSeamSelectionTest, CurrentSeamIsDecidedOncePerProcess) {
+  PortSeam& first = CurrentPortSeam();
+  EXPECT_EQ(&first, &CurrentPortSeam());
+}
+
+TEST(SimulatorRoutesTest, ValueNamesChooseTheKindOfRoute) {
+  SimulatorRoutes routes;
+  AddRoute(routes, "com21", "127.0.0.1:9001");
+  AddRoute(routes, "LPT7", "127.0.0.1:9002");
+  AddRoute(routes, "USB001", "127.0.0.1:9003");
+  AddRoute(routes, "usb-second", "127.0.0.1:9004");
+  AddRoute(routes, "192.0.2.7", "127.0.0.1:9005");
+  AddRoute(routes, "COM22", "not an address");
+  EXPECT_EQ(routes.ports.size(), 2u);
+  EXPECT_EQ(routes.ports.at("COM21").port, 9001);
+  EXPECT_EQ(routes.ports.at("LPT7").port, 9002);
+  EXPECT_EQ(routes.usbDevices.size(), 2u);
+  EXPECT_EQ(routes.pingTargets.at("192.0.2.7").port, 9005);
+  EXPECT_EQ(NormalisePortName("\\\\.\\com21:"), "COM21");
+}
+
+}  // namespace
+}  // namespace rz::ports

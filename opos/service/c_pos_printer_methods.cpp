@@ -1,0 +1,216 @@
+// The OPOS methods of CPOSPrinter. Each is logged on entry and leaves through ExitMethod.
+#include <string>
+
+#include "opos/service/c_pos_printer.h"
+#include "opos/service/device_entry.h"
+#include "opos/service/device_names.h"
+#include "opos/service/registry_device_entry.h"
+#include "win32/text.h"
+
+namespace rz::opos {
+namespace {
+
+std::string BstrText(const BSTR* text) {
+  if (text == nullptr || *text == nullptr) return {};
+  return win32::Utf16ToAnsi(std::wstring_view(*text, SysStringLen(*text)));
+}
+
+std::string ByteCount(const BSTR* data) {
+  const UINT bytes = data == nullptr ? 0 : SysStringByteLen(*data);
+  return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+// Indexes without a case: a read answers 0 or an empty text and logs nothing, a write
+// leaves ResultCode as it was.
+long CPOSPrinter::GetPropertyNumber(long) { return 0; }
+void CPOSPrinter::SetPropertyNumber(long, long) {}
+std::string CPOSPrinter::GetPropertyString(long) { return {}; }
+void CPOSPrinter::SetPropertyString(long, const std::string&) {}
+
+long CPOSPrinter::OpenService(const std::string&, const std::string& deviceName, IDispatch* controlObject) {
+  constexpr std::string_view kName = "CPOSPrinter::OpenService";
+  const std::string paramLine = "  Param :   DeviceName is " + deviceName;
+  const std::string keyPath = PosPrinterKeyPath(deviceName);
+  if (!RegistryDeviceEntry(keyPath).Exists()) {
+    properties_.OpenResult = OPOS_OR_REGBADNAME;
+    return ExitMethod(OPOS_E_NOEXIST, kName);
+  }
+  InitLog(keyPath, deviceName);
+  deviceRegistryName_ = deviceName;
+  settings_.portInterface = InterfaceFromDeviceName(deviceName);
+  SetModelFeatureFlags(deviceName);
+  EnterMethod(kName);
+  WriteLog(kLogInfo, paramLine, kKindEnter);
+  if (!LoadDeviceSettings()) {
+    properties_.OpenResult = OPOS_ORS_CONFIG;
+    return ExitMethod(OPOS_E_FAILURE, kName);
+  }
+  controlObject_ = com::ComPtr<IDispatch>(controlObject);
+  // The receipt station, the hidden window, the control object's callbacks and the claim
+  // semaphore are not part of this build: the object stays closed.
+  controlObject_.Reset();
+  properties_.OpenResult = OPOS_OR_CREATE;
+  return ExitMethod(WorkUnavailable(), kName);
+}
+
+long CPOSPrinter::Close() {
+  EnterMethod("CPOSPrinter::Close");
+  return ExitMethod(WorkUnavailable(), "CPOSPrinter::Close");
+}
+
+long CPOSPrinter::Claim(long timeout) {
+  EnterMethod("CPOSPrinter::Claim", {{"Timeout", timeout}});
+  return ExitMethod(WorkUnavailable(), "CPOSPrinter::Claim");
+}
+
+long CPOSPrinter::ClaimDevice(long timeout) {
+  WriteLog(kLogInfo, "CPOSPrinter::ClaimDevice", kKindEnter);
+  const long result = Claim(timeout);
+  WriteLog(kLogInfo, "CPOSPrinter::ClaimDevice", kKindExit);
+  return result;
+}
+
+long CPOSPrinter::Release() {
+  EnterMethod("CPOSPrinter::Release");
+  return ExitMethod(WorkUnavailable(), "CPOSPrinter::Release");
+}
+
+long CPOSPrinter::ReleaseDevice() {
+  WriteLog(kLogInfo, "CPOSPrinter::ReleaseDevice", kKindEnter);
+  const long result = Release();
+  WriteLog(kLogInfo, "CPOSPrinter::ReleaseDevice", kKindExit);
+  return result;
+}
+
+long CPOSPrinter::COFreezeEvents(long freeze) {
+  EnterMethod("CPOSPrinter::COFreezeEvents", {{"Freeze", freeze}});
+  return ExitMethod(WorkUnavailable(), "CPOSPrinter::COFreezeEvents");
+}
+
+long CPOSPrinter::CheckHealth(long level) {
+  return UnavailableDeviceMethod("CPOSPrinter::CheckHealth", {{"Level", level}});
+}
+
+long CPOSPrinter::DirectIO(long command, long* data, BSTR* string) {
+  return UnavailableDeviceMethod(
+      "CPOSPrinter::DirectIO",
+      {{"Command", command}, {"pData", data == nullptr ? 0L : *data}, {"pString", BstrText(string)}});
+}
+
+long CPOSPrinter::ClearOutput() { return UnavailableDeviceMethod("CPOSPrinter::ClearOutput"); }
+
+long CPOSPrinter::CutPaper(long percentage) {
+  return UnavailableDeviceMethod("CPOSPrinter::CutPaper", {{"Percentage", percentage}});
+}
+
+long CPOSPrinter::PrintBarCode(long station, const std::string& data, long symbology, long height, long width,
+                               long alignment, long textPosition) {
+  return UnavailableDeviceMethod("CPOSPrinter::PrintBarCode", {{"Station", station},
+                                                               {"Data", data},
+                                                               {"Symbology", symbology},
+                                                               {"Height", height},
+                                                               {"Width", width},
+                                                               {"Alignment", alignment},
+                                                               {"TextPosition", textPosition}});
+}
+
+long CPOSPrinter::PrintBitmap(long station, const std::string& fileName, long width, long alignment) {
+  return UnavailableDeviceMethod(
+      "CPOSPrinter::PrintBitmap",
+      {{"Station", station}, {"FileName", fileName}, {"Width", width}, {"Alignment", alignment}});
+}
+
+long CPOSPrinter::PrintImmediate(long station, const std::string& data) {
+  return UnavailableDeviceMethod("CPOSPrinter::PrintImmediate", {{"Station", station}, {"Data", data}});
+}
+
+long CPOSPrinter::PrintNormal(long station, const std::string& data) {
+  return UnavailableDeviceMethod("CPOSPrinter::PrintNormal", {{"Station", station}, {"Data", data}});
+}
+
+long CPOSPrinter::RotatePrint(long station, long rotation) {
+  return UnavailableDeviceMethod("CPOSPrinter::RotatePrint", {{"Station", station}, {"Rotation", rotation}});
+}
+
+long CPOSPrinter::SetBitmap(long bitmapNumber, long station, const std::string& fileName, long width, long alignment) {
+  return UnavailableDeviceMethod("CPOSPrinter::SetBitmap", {{"BitmapNumber", bitmapNumber},
+                                                            {"Station", station},
+                                                            {"FileName", fileName},
+                                                            {"Width", width},
+                                                            {"Alignment", alignment}});
+}
+
+long CPOSPrinter::SetLogo(long location, const std::string& data) {
+  return UnavailableDeviceMethod("CPOSPrinter::SetLogo", {{"Location", location}, {"Data", data}});
+}
+
+long CPOSPrinter::TransactionPrint(long station, long control) {
+  return UnavailableDeviceMethod("CPOSPrinter::TransactionPrint", {{"Station", station}, {"Control", control}});
+}
+
+long CPOSPrinter::ValidateData(long station, const std::string& data) {
+  return UnavailableDeviceMethod("CPOSPrinter::ValidateData", {{"Station", station}, {"Data", data}});
+}
+
+long CPOSPrinter::MarkFeed(long type) { return UnavailableDeviceMethod("CPOSPrinter::MarkFeed", {{"Type", type}}); }
+
+long CPOSPrinter::CompareFirmwareVersion(const std::string& fileName, long*) {
+  return UnavailableDeviceMethod("CPOSPrinter::CompareFirmwareVersion", {{"FileName", fileName}});
+}
+
+long CPOSPrinter::UpdateFirmware(const std::string& fileName) {
+  return UnavailableDeviceMethod("CPOSPrinter::UpdateFirmware", {{"FileName", fileName}});
+}
+
+long CPOSPrinter::PrintMemoryBitmap(long station, BSTR* data, long type, long width, long alignment) {
+  return UnavailableDeviceMethod(
+      "CPOSPrinter::PrintMemoryBitmap",
+      {{"Station", station}, {"Data", ByteCount(data)}, {"Type", type}, {"Width", width}, {"Alignment", alignment}});
+}
+
+long CPOSPrinter::BeginInsertion(long timeout) {
+  return UnsupportedMethod("CPOSPrinter::BeginInsertion", {{"Timeout", timeout}});
+}
+long CPOSPrinter::BeginRemoval(long timeout) {
+  return UnsupportedMethod("CPOSPrinter::BeginRemoval", {{"Timeout", timeout}});
+}
+long CPOSPrinter::EndInsertion() { return UnsupportedMethod("CPOSPrinter::EndInsertion"); }
+long CPOSPrinter::EndRemoval() { return UnsupportedMethod("CPOSPrinter::EndRemoval"); }
+long CPOSPrinter::ChangePrintSide(long side) {
+  return UnsupportedMethod("CPOSPrinter::ChangePrintSide", {{"Side", side}});
+}
+
+long CPOSPrinter::ResetStatistics(BSTR* statisticsBuffer) {
+  return UnsupportedMethod("CPOSPrinter::ResetStatistics", {{"StatisticsBuffer", BstrText(statisticsBuffer)}});
+}
+
+long CPOSPrinter::RetrieveStatistics(BSTR* statisticsBuffer) {
+  return UnsupportedMethod("CPOSPrinter::RetrieveStatistics", {{"pStatisticsBuffer", BstrText(statisticsBuffer)}});
+}
+
+long CPOSPrinter::UpdateStatistics(const std::string& statisticsBuffer) {
+  return UnsupportedMethod("CPOSPrinter::UpdateStatistics", {{"StatisticsBuffer", statisticsBuffer}});
+}
+
+long CPOSPrinter::ClearPrintArea() { return UnsupportedMethod("CPOSPrinter::ClearPrintArea"); }
+long CPOSPrinter::PageModePrint(long control) {
+  return UnsupportedMethod("CPOSPrinter::PageModePrint", {{"Control", control}});
+}
+
+long CPOSPrinter::DrawRuledLine(long station, const std::string& positionList, long lineDirection, long lineWidth,
+                                long lineStyle, long lineColor) {
+  return UnsupportedMethod("CPOSPrinter::DrawRuledLine", {{"Station", station},
+                                                          {"PositionList", positionList},
+                                                          {"LineDirection", lineDirection},
+                                                          {"LineWidth", lineWidth},
+                                                          {"LineStyle", lineStyle},
+                                                          {"LineColor", lineColor}});
+}
+
+long CPOSPrinter::PrintTwoNormal(long stations, const std::string& data1, const std::string& data2) {
+  return UnsupportedMethod("CPOSPrinter::PrintTwoNormal", {{"Stations", stations}, {"Data1", data1}, {"Data2", data2}});
+}
+
+}  // namespace rz::opos

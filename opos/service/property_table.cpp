@@ -1,0 +1,182 @@
+#include "opos/service/property_index.h"
+
+#include <algorithm>
+#include <array>
+
+namespace rz::opos {
+namespace {
+
+using enum PropertyAccess;
+
+constexpr std::array kTable = {
+    PropertyInfo{1, "Claimed", Read},
+    PropertyInfo{3, "DeviceEnabled", ReadWrite},
+    PropertyInfo{4, "FreezeEvents", ReadWrite},
+    PropertyInfo{5, "OutputID", Read},
+    PropertyInfo{6, "ResultCode", Read},
+    PropertyInfo{7, "ResultCodeExtended", Read},
+    PropertyInfo{8, "ServiceObjectVersion", Read},
+    PropertyInfo{9, "State", Read},
+    PropertyInfo{11, "BinaryConversion", ReadWrite},
+    PropertyInfo{13, "PowerNotify", ReadWrite},
+    PropertyInfo{14, "PowerState", Read},
+    PropertyInfo{501, "CapPowerReporting", Read},
+    PropertyInfo{502, "CapStatisticsReporting", Read},
+    PropertyInfo{503, "CapUpdateStatistics", Read},
+    PropertyInfo{504, "CapCompareFirmwareVersion", Read},
+    PropertyInfo{505, "CapUpdateFirmware", Read},
+    PropertyInfo{8001, "AsyncMode", ReadWrite},
+    PropertyInfo{8002, "CharacterSet", ReadWrite},
+    PropertyInfo{8003, "CoverOpen", Read},
+    PropertyInfo{8004, "ErrorStation", Read},
+    PropertyInfo{8005, "FlagWhenIdle", ReadWrite},
+    PropertyInfo{8006, "JrnEmpty", Read},
+    PropertyInfo{8007, "JrnLetterQuality", ReadWrite},
+    PropertyInfo{8008, "JrnLineChars", ReadWrite},
+    PropertyInfo{8009, "JrnLineHeight", ReadWrite},
+    PropertyInfo{8010, "JrnLineSpacing", ReadWrite},
+    PropertyInfo{8011, "JrnLineWidth", WriteIgnored},
+    PropertyInfo{8012, "JrnNearEnd", Read},
+    PropertyInfo{8013, "MapMode", ReadWrite},
+    PropertyInfo{8014, "RecEmpty", Read},
+    PropertyInfo{8015, "RecLetterQuality", ReadWrite},
+    PropertyInfo{8016, "RecLineChars", ReadWrite},
+    PropertyInfo{8017, "RecLineHeight", ReadWrite},
+    PropertyInfo{8018, "RecLineSpacing", ReadWrite},
+    PropertyInfo{8019, "RecLinesToPaperCut", Read},
+    PropertyInfo{8020, "RecLineWidth", WriteIgnored},
+    PropertyInfo{8021, "RecNearEnd", Read},
+    PropertyInfo{8022, "RecSidewaysMaxChars", Read},
+    PropertyInfo{8023, "RecSidewaysMaxLines", Read},
+    PropertyInfo{8024, "SlpEmpty", Read},
+    PropertyInfo{8025, "SlpLetterQuality", ReadWrite},
+    PropertyInfo{8026, "SlpLineChars", ReadWrite},
+    PropertyInfo{8027, "SlpLineHeight", ReadWrite},
+    PropertyInfo{8028, "SlpLinesNearEndToEnd", Read},
+    PropertyInfo{8029, "SlpLineSpacing", ReadWrite},
+    PropertyInfo{8030, "SlpLineWidth", WriteIgnored},
+    PropertyInfo{8031, "SlpMaxLines", Read},
+    PropertyInfo{8032, "SlpNearEnd", Read},
+    PropertyInfo{8033, "SlpSidewaysMaxChars", Read},
+    PropertyInfo{8034, "SlpSidewaysMaxLines", Read},
+    PropertyInfo{8035, "ErrorLevel", Read},
+    PropertyInfo{8036, "RotateSpecial", ReadWrite},
+    PropertyInfo{8037, "CartridgeNotify", ReadWrite},
+    PropertyInfo{8038, "JrnCartridgeState", Read},
+    PropertyInfo{8039, "JrnCurrentCartridge", ReadWrite},
+    PropertyInfo{8040, "RecCartridgeState", Read},
+    PropertyInfo{8041, "RecCurrentCartridge", ReadWrite},
+    PropertyInfo{8042, "SlpPrintSide", Read},
+    PropertyInfo{8043, "SlpCartridgeState", Read},
+    PropertyInfo{8044, "SlpCurrentCartridge", ReadWrite},
+    PropertyInfo{8045, "MapCharacterSet", ReadWrite},
+    PropertyInfo{8046, "PageModeDescriptor", Read},
+    PropertyInfo{8047, "PageModeHorizontalPosition", ReadWrite},
+    PropertyInfo{8048, "PageModePrintDirection", ReadWrite},
+    PropertyInfo{8049, "PageModeStation", ReadWrite},
+    PropertyInfo{8050, "PageModeVerticalPosition", ReadWrite},
+    PropertyInfo{8501, "CapConcurrentJrnRec", Read},
+    PropertyInfo{8502, "CapConcurrentJrnSlp", Read},
+    PropertyInfo{8503, "CapConcurrentRecSlp", Read},
+    PropertyInfo{8504, "CapCoverSensor", Read},
+    PropertyInfo{8505, "CapJrn2Color", Read},
+    PropertyInfo{8506, "CapJrnBold", Read},
+    PropertyInfo{8507, "CapJrnDhigh", Read},
+    PropertyInfo{8508, "CapJrnDwide", Read},
+    PropertyInfo{8509, "CapJrnDwideDhigh", Read},
+    PropertyInfo{8510, "CapJrnEmptySensor", Read},
+    PropertyInfo{8511, "CapJrnItalic", Read},
+    PropertyInfo{8512, "CapJrnNearendSensor", Read},
+    PropertyInfo{8513, "CapJrnPresent", Read},
+    PropertyInfo{8514, "CapJrnUnderline", Read},
+    PropertyInfo{8515, "CapRec2Color", Read},
+    PropertyInfo{8516, "CapRecBarcode", Read},
+    PropertyInfo{8517, "CapRecBitmap", Read},
+    PropertyInfo{8518, "CapRecBold", Read},
+    PropertyInfo{8519, "CapRecDhigh", Read},
+    PropertyInfo{8520, "CapRecDwide", Read},
+    PropertyInfo{8521, "CapRecDwideDhigh", Read},
+    PropertyInfo{8522, "CapRecEmptySensor", Read},
+    PropertyInfo{8523, "CapRecItalic", Read},
+    PropertyInfo{8524, "CapRecLeft90", Read},
+    PropertyInfo{8525, "CapRecNearendSensor", Read},
+    PropertyInfo{8526, "CapRecPaperCut", Read},
+    PropertyInfo{8527, "CapRecPresent", Read},
+    PropertyInfo{8528, "CapRecRight90", Read},
+    PropertyInfo{8529, "CapRecRotate180", Read},
+    PropertyInfo{8530, "CapRecStamp", Read},
+    PropertyInfo{8531, "CapRecUnderline", Read},
+    PropertyInfo{8532, "CapSlp2Color", Read},
+    PropertyInfo{8533, "CapSlpBarcode", Read},
+    PropertyInfo{8534, "CapSlpBitmap", Read},
+    PropertyInfo{8535, "CapSlpBold", Read},
+    PropertyInfo{8536, "CapSlpDhigh", Read},
+    PropertyInfo{8537, "CapSlpDwide", Read},
+    PropertyInfo{8538, "CapSlpDwideDhigh", Read},
+    PropertyInfo{8539, "CapSlpEmptySensor", Read},
+    PropertyInfo{8540, "CapSlpFullslip", Read},
+    PropertyInfo{8541, "CapSlpItalic", Read},
+    PropertyInfo{8542, "CapSlpLeft90", Read},
+    PropertyInfo{8543, "CapSlpNearEndSensor", Read},
+    PropertyInfo{8544, "CapSlpPresent", Read},
+    PropertyInfo{8545, "CapSlpRight90", Read},
+    PropertyInfo{8546, "CapSlpRotate180", Read},
+    PropertyInfo{8547, "CapSlpUnderline", Read},
+    PropertyInfo{8548, "CapCharacterSet", Read},
+    PropertyInfo{8549, "CapTransaction", Read},
+    PropertyInfo{8550, "CapJrnCartridgeSensor", Read},
+    PropertyInfo{8551, "CapJrnColor", Read},
+    PropertyInfo{8552, "CapRecCartridgeSensor", Read},
+    PropertyInfo{8553, "CapRecColor", Read},
+    PropertyInfo{8554, "CapRecMarkFeed", Read},
+    PropertyInfo{8555, "CapSlpBothSidesPrint", Read},
+    PropertyInfo{8556, "CapSlpCartridgeSensor", Read},
+    PropertyInfo{8557, "CapSlpColor", Read},
+    PropertyInfo{8558, "CapMapCharacterSet", Read},
+    PropertyInfo{8559, "CapConcurrentPageMode", Read},
+    PropertyInfo{8560, "CapRecPageMode", Read},
+    PropertyInfo{8561, "CapSlpPageMode", Read},
+    PropertyInfo{8562, "CapRecRuledLine", Read},
+    PropertyInfo{8563, "CapSlpRuledLine", Read},
+    PropertyInfo{1000001, "CheckHealthText", Read},
+    PropertyInfo{1000002, "DeviceDescription", Read},
+    PropertyInfo{1000003, "DeviceName", Read},
+    PropertyInfo{1000004, "ServiceObjectDescription", Read},
+    PropertyInfo{1008001, "CharacterSetList", Read},
+    PropertyInfo{1008002, "JrnLineCharsList", Read},
+    PropertyInfo{1008003, "RecLineCharsList", Read},
+    PropertyInfo{1008004, "SlpLineCharsList", Read},
+    PropertyInfo{1008005, "ErrorString", Read},
+    PropertyInfo{1008006, "FontTypefaceList", Read},
+    PropertyInfo{1008007, "RecBarCodeRotationList", Read},
+    PropertyInfo{1008008, "SlpBarCodeRotationList", Read},
+    PropertyInfo{1008009, "RecBitmapRotationList", Read},
+    PropertyInfo{1008010, "SlpBitmapRotationList", Read},
+    PropertyInfo{1008011, "PageModeArea", Read},
+    PropertyInfo{1008012, "PageModePrintArea", ReadWrite},
+};
+
+static_assert(std::is_sorted(kTable.begin(), kTable.end(),
+                             [](const PropertyInfo& a, const PropertyInfo& b) { return a.index < b.index; }));
+
+const PropertyInfo* Find(std::int32_t index, PropertyKind kind) {
+  const auto found = std::lower_bound(kTable.begin(), kTable.end(), index,
+                                      [](const PropertyInfo& entry, std::int32_t wanted) { return entry.index < wanted; });
+  if (found == kTable.end() || found->index != index || found->Kind() != kind) return nullptr;
+  return &*found;
+}
+
+}  // namespace
+
+std::span<const PropertyInfo> PropertyTable() { return kTable; }
+
+const PropertyInfo* FindNumberProperty(std::int32_t index) { return Find(index, PropertyKind::Number); }
+const PropertyInfo* FindStringProperty(std::int32_t index) { return Find(index, PropertyKind::String); }
+
+std::optional<std::string_view> PropertyLogName(const PropertyInfo& property) {
+  if (property.index == PIDXPtr_CapSlpLeft90) return std::nullopt;
+  if (property.index == PIDXPtr_CapSlpBothSidesPrint) return "CapSlpBothSidesPrin";
+  return property.name;
+}
+
+}  // namespace rz::opos

@@ -1,0 +1,26 @@
+// Exports of RZSampleServer.dll, an in-process server of one class built with the COM kit.
+#include <olectl.h>
+
+#include "com/class_factory.h"
+#include "com/server.h"
+#include "sample_ids.h"
+#include "sample_object.h"
+
+namespace {
+
+const rz::com::ClassEntry kClasses[] = {
+    {rz::sample::kClassId, rz::sample::kProgId, L"RZ sample automation object", L"Apartment",
+     &rz::com::ClassFactory<rz::sample::SampleObject>::GetClassObject},
+};
+
+}  // namespace
+
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
+  return rz::com::GetClassObject(kClasses, clsid, iid, out);
+}
+
+STDAPI DllCanUnloadNow() { return rz::com::CanUnloadNow(); }
+
+STDAPI DllRegisterServer() { return rz::com::RegisterServer(kClasses); }
+
+STDAPI DllUnregisterServer() { return rz::com::UnregisterServer(kClasses); }

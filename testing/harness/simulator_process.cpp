@@ -1,0 +1,190 @@
+#include "simulator_process.h"
+
+#include "ports/control_channel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace rz::testing {
+namespace {
+
+std::string EnvVar(const char* name) {
+  char buffer[1024];
+  const DWORD n = GetEnvironmentVariableA(name, buffer, sizeof buffer);
+  return (n > 0 && n < sizeof buffer) ? std::string(buffer, n) : std::string();
+}
+
+std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+
+std::string ReadWholeFile(const std::string& windowsPath) {
+  std::ifstream in(windowsPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string ValueOf(const std::string& text, const std::string& key) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string UnixPathFromZ(const std::string& windowsPath) {
+  std::string path = windowsPath.substr(2);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+std::string ZPathFromUnix(const std::string& unixPath) {
+  std::string path = "Z:" + unixPath;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+namespace {
+
+// Deletes a folder with everything in it.
+void DeleteTree(const std::string& folder) {
+  WIN32_FIND_DATAA entry;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "\\" + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        DeleteTree(path);
+      } else {
+        DeleteFileA(path.c_str());
+      }
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
+
+SimulatorProcess::~SimulatorProcess() {
+  Stop();
+  if (!workDirWin_.empty()) DeleteTree(workDirWin_);
+}
+
+bool SimulatorProcess::Start(const Options& options) {
+  static LONG instance = 0;
+  const DWORD pid = GetCurrentProcessId();
+  const LONG n = InterlockedIncrement(&instance);
+  workDirUnix_ = "/tmp/rzsim-" + std::to_string(pid) + "-" + std::to_string(n);
+  workDirWin_ = ZPathFromUnix(workDirUnix_);
+  recordDirWin_ = workDirWin_ + "\\record";
+  CreateDirectoryA(workDirWin_.c_str(), nullptr);
+  CreateDirectoryA(recordDirWin_.c_str(), nullptr);
+
+  // COM numbers from a per-process start; the simulator refuses a name that is taken.
+  const int first = 20 + static_cast<int>((pid / 4 + n * 7) % 200);
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    const int com = 20 + (first - 20 + attempt) % 220;
+    if (Launch(options, com) && WaitReady(30000)) return true;
+    if (error_ != "link-exists") return false;
+  }
+  return false;
+}
+
+bool SimulatorProcess::Launch(const Options& options, int comNumber) {
+  const std::string simulator = EnvVar("RZ_SIMULATOR");
+  const std::string prefix = EnvVar("WINEPREFIX");
+  if (simulator.empty() || prefix.empty()) {
+    error_ = "RZ_SIMULATOR or WINEPREFIX not set";
+    return false;
+  }
+  portName_ = "COM" + std::to_string(comNumber);
+  linkUnix_ = prefix + "/dosdevices/com" + std::to_string(comNumber);
+  DeleteFileA((workDirWin_ + "\\ready").c_str());
+
+  std::string command = Quote(ZPathFromUnix(simulator)) + " --interface " + options.interfaceKind +
+                        " --link " + Quote(linkUnix_) + " --control 0 --ready-file " +
+                        Quote(workDirUnix_ + "/ready") + " --record " + Quote(workDirUnix_ + "/record");
+  for (const auto& arg : options.extraArgs) command += " " + Quote(arg);
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process_)) {
+    error_ = "cannot start simulator (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  return true;
+}
+
+bool SimulatorProcess::WaitReady(DWORD timeoutMs) {
+  const std::string readyFile = workDirWin_ + "\\ready";
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  while (GetTickCount64() < deadline) {
+    if (GetFileAttributesA(readyFile.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      const std::string text = ReadWholeFile(readyFile);
+      const std::string failure = ValueOf(text, "error");
+      if (!failure.empty()) {
+        error_ = failure;
+        if (process_.hProcess) {
+          CloseHandle(process_.hThread);
+          CloseHandle(process_.hProcess);
+        }
+        process_ = {};
+        return false;
+      }
+      controlPort_ = static_cast<unsigned short>(std::stoi(ValueOf(text, "control")));
+      return true;
+    }
+    Sleep(20);
+  }
+  error_ = "simulator not ready within " + std::to_string(timeoutMs) + " ms";
+  return false;
+}
+
+void SimulatorProcess::Stop() {
+  // Wine may hand out no process handle for a Unix program: the control channel is what counts.
+  if (controlPort_ == 0 && !process_.hProcess) return;
+  if (controlPort_ != 0) Control("quit");
+  // The simulator is a Unix process: its handle does not signal reliably, so wait for its link to go.
+  const std::string linkWin = ZPathFromUnix(linkUnix_);
+  const ULONGLONG deadline = GetTickCount64() + 10000;
+  while (GetTickCount64() < deadline && GetFileAttributesA(linkWin.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    Sleep(20);
+  }
+  if (process_.hProcess) {
+    if (GetFileAttributesA(linkWin.c_str()) != INVALID_FILE_ATTRIBUTES) TerminateProcess(process_.hProcess, 1);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+  process_ = {};
+  controlPort_ = 0;
+}
+
+std::string SimulatorProcess::Control(const std::string& command) const {
+  const auto reply = ports::AskSimulator({"127.0.0.1", controlPort_}, command, 10000);
+  switch (reply.kind) {
+    case ports::ControlReply::Kind::kOk:
+      return reply.text.empty() ? "OK" : "OK " + reply.text;
+    case ports::ControlReply::Kind::kError:
+      return "ERR " + reply.text;
+    default:
+      return {};
+  }
+}
+
+std::string SimulatorProcess::Query(const std::string& command) const {
+  const std::string reply = Control(command);
+  if (reply == "OK") return "OK";
+  return reply.rfind("OK ", 0) == 0 ? reply.substr(3) : std::string();
+}
+
+}  // namespace rz::testing

@@ -1,0 +1,60 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace rz::testing {
+
+// One printer simulator (the native rzsim program) on a pseudo-terminal that the Wine prefix
+// sees as a port. Start() picks a free COM number, links the simulator's terminal there and
+// waits until it is ready; Control() sends one command line over its control channel.
+class SimulatorProcess {
+ public:
+  struct Options {
+    std::string interfaceKind = "serial";   // serial, usb, parallel, lan
+    std::vector<std::string> extraArgs;     // passed to rzsim as they stand
+  };
+
+  SimulatorProcess() = default;
+  ~SimulatorProcess();
+  SimulatorProcess(const SimulatorProcess&) = delete;
+  SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+
+  // Starts the simulator; false with Error() set when it could not be started.
+  bool Start(const Options& options);
+  bool Start() { return Start(Options{}); }
+  // Writes the record and ends the simulator.
+  void Stop();
+
+  const std::string& PortName() const { return portName_; }       // "COM23"
+  // Windows path of the record; it lives until this object is destroyed.
+  const std::string& RecordDir() const { return recordDirWin_; }
+  const std::string& Error() const { return error_; }
+  unsigned short ControlPort() const { return controlPort_; }
+
+  // Sends one command line; returns the reply line ("OK ...", "ERR ...") or "" on failure.
+  std::string Control(const std::string& command) const;
+  // Control() and strip the leading "OK "; empty when the reply was not OK.
+  std::string Query(const std::string& command) const;
+
+ private:
+  bool Launch(const Options& options, int comNumber);
+  bool WaitReady(DWORD timeoutMs);
+
+  PROCESS_INFORMATION process_{};
+  std::string workDirWin_;
+  std::string workDirUnix_;
+  std::string recordDirWin_;
+  std::string linkUnix_;
+  std::string portName_;
+  std::string error_;
+  unsigned short controlPort_ = 0;
+};
+
+// Unix path of a Windows path on drive Z: (the prefix's view of "/").
+std::string UnixPathFromZ(const std::string& windowsPath);
+// Windows path on drive Z: of a Unix path.
+std::string ZPathFromUnix(const std::string& unixPath);
+
+}  // namespace rz::testing

@@ -1,0 +1,18 @@
+// rzsim: plays the RZ240 receipt printer on the other end of a pseudo-terminal or a TCP port.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "event_loop.h"
+#include "program_options.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  rzsim::ProgramOptions options;
+  std::string error;
+  if (!rzsim::ParseProgramOptions(args, options, error)) {
+    std::fprintf(stderr, "rzsim: %s\n%s", error.c_str(), rzsim::ProgramUsage());
+    return 1;
+  }
+  return rzsim::EventLoop(std::move(options)).Run();
+}

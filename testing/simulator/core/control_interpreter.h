@@ -1,0 +1,31 @@
+#pragma once
+// The text control channel: one command line in, one reply line out ("OK", "OK <value>", "ERR <why>").
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "printer.h"
+
+namespace rzsim {
+
+class ControlInterpreter {
+ public:
+  struct Reply {
+    std::string line;
+    bool quit = false;  // the program should end (the record is already written)
+  };
+
+  ControlInterpreter(Printer& printer, std::optional<std::filesystem::path> recordFolder)
+      : printer_(printer), recordFolder_(std::move(recordFolder)) {}
+
+  Reply Execute(std::string_view line);
+  // Writes the record files when a record folder was given; "" or the reason it failed.
+  std::string WriteRecord();
+
+ private:
+  Printer& printer_;
+  std::optional<std::filesystem::path> recordFolder_;
+};
+
+}  // namespace rzsim

@@ -1,0 +1,13 @@
+#pragma once
+// The record on disk: received.bin, commands.txt and paper.png in one folder.
+#include <filesystem>
+#include <string>
+
+#include "printer.h"
+
+namespace rzsim {
+
+// Creates the folder when needed; false with `error` set when a file cannot be written.
+bool WriteRecordFiles(const Printer& printer, const std::filesystem::path& folder, std::string& error);
+
+}  // namespace rzsim

@@ -1,0 +1,63 @@
+#pragma once
+#include <windows.h>
+#include <winspool.h>
+#include <winsplp.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace rz::standins {
+
+// The port monitor below the language monitor: a MONITOR2 whose ports are routed to Win32
+// devices or files (a COM port of the prefix that the printer simulator serves, or a file).
+// Control codes of GetPrinterDataFromPort go to DeviceIoControl, SetPortTimeOuts to
+// SetCommTimeouts, as a system port monitor does.
+class PortMonitorStandin {
+ public:
+  struct Route {
+    std::wstring path;          // "\\\\.\\COM23" or a file path
+    bool failStartDoc = false;  // StartDocPort answers FALSE (ERROR_NOT_READY)
+  };
+
+  // What one port saw.
+  struct PortRecord {
+    int opens = 0, startDocs = 0, endDocs = 0, closes = 0;
+    std::vector<unsigned char> written;
+  };
+
+  PortMonitorStandin();
+  PortMonitorStandin(const PortMonitorStandin&) = delete;
+  PortMonitorStandin& operator=(const PortMonitorStandin&) = delete;
+
+  void AddRoute(const std::wstring& portName, Route route);
+
+  // The table and the monitor handle the spooler passes to the language monitor's OpenPortEx.
+  MONITOR2* Table() { return &table_; }
+  HANDLE MonitorHandle() { return this; }
+
+  PortRecord Record(const std::wstring& portName) const;
+
+ private:
+  struct OpenPort;
+  static BOOL WINAPI Open(HANDLE monitor, LPWSTR name, PHANDLE handle);
+  static BOOL WINAPI StartDoc(HANDLE port, LPWSTR printer, DWORD jobId, DWORD level, LPBYTE docInfo);
+  static BOOL WINAPI Write(HANDLE port, LPBYTE buffer, DWORD size, LPDWORD written);
+  static BOOL WINAPI Read(HANDLE port, LPBYTE buffer, DWORD size, LPDWORD read);
+  static BOOL WINAPI EndDoc(HANDLE port);
+  static BOOL WINAPI Close(HANDLE port);
+  static BOOL WINAPI GetPrinterData(HANDLE port, DWORD control, LPWSTR valueName, LPWSTR in, DWORD inSize,
+                                    LPWSTR out, DWORD outSize, LPDWORD returned);
+  static BOOL WINAPI SetTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts, DWORD reserved);
+
+  template <typename Fn>
+  void Note(const std::wstring& portName, Fn fn);
+
+  MONITOR2 table_{};
+  mutable std::mutex mutex_;
+  std::map<std::wstring, Route> routes_;
+  std::map<std::wstring, PortRecord> records_;
+};
+
+}  // namespace rz::standins
