@@ -31,3 +31,12 @@ HRESULT RegisterServer(ClassTable classes);
 HRESULT UnregisterServer(ClassTable classes);
 
 }  // namespace rz::com
+
+// Defines the four exports of an in-process server from its class table.
+#define RZ_COM_SERVER_EXPORTS(classTable)                                         \
+  STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {             \
+    return rz::com::GetClassObject(classTable, clsid, iid, out);                  \
+  }                                                                               \
+  STDAPI DllCanUnloadNow() { return rz::com::CanUnloadNow(); }                    \
+  STDAPI DllRegisterServer() { return rz::com::RegisterServer(classTable); }      \
+  STDAPI DllUnregisterServer() { return rz::com::UnregisterServer(classTable); }

@@ -15,12 +15,4 @@ const rz::com::ClassEntry kClasses[] = {
 
 }  // namespace
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
-  return rz::com::GetClassObject(kClasses, clsid, iid, out);
-}
-
-STDAPI DllCanUnloadNow() { return rz::com::CanUnloadNow(); }
-
-STDAPI DllRegisterServer() { return rz::com::RegisterServer(kClasses); }
-
-STDAPI DllUnregisterServer() { return rz::com::UnregisterServer(kClasses); }
+RZ_COM_SERVER_EXPORTS(kClasses)

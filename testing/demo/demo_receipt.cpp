@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "simulator_line.h"
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -53,18 +55,10 @@ HANDLE OpenPort(const std::string& name) {
   const std::string path = "\\\\.\\" + name;
   HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (port == INVALID_HANDLE_VALUE) return port;
-  DCB dcb{};
-  dcb.DCBlength = sizeof dcb;
-  GetCommState(port, &dcb);
-  dcb.BaudRate = CBR_38400;
-  dcb.ByteSize = 8;
-  dcb.Parity = NOPARITY;
-  dcb.StopBits = ONESTOPBIT;
-  SetCommState(port, &dcb);
   COMMTIMEOUTS timeouts{};
   timeouts.ReadTotalTimeoutConstant = 3000;
   timeouts.WriteTotalTimeoutConstant = 5000;
-  SetCommTimeouts(port, &timeouts);
+  rz::harness::SetSimulatorLine(port, timeouts);
   return port;
 }
 

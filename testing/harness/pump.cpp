@@ -1,6 +1,6 @@
 #include "pump.h"
 
-namespace rz::testing {
+namespace rz::harness {
 namespace {
 
 void DispatchPending() {
@@ -29,4 +29,4 @@ void PumpFor(DWORD ms) {
   PumpUntil([] { return false; }, ms);
 }
 
-}  // namespace rz::testing
+}  // namespace rz::harness

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-namespace rz::testing {
+namespace rz::harness {
 
 // Pumps this thread's window messages until `done` answers true or `timeoutMs` passes.
 // Returns the last answer of `done`. Events of the system travel as window messages, so a
@@ -13,4 +13,4 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
 // Pumps messages for `ms` milliseconds.
 void PumpFor(DWORD ms);
 
-}  // namespace rz::testing
+}  // namespace rz::harness

@@ -1,24 +1,17 @@
 #include "serial_port.h"
 
-namespace rz::testing {
+#include "simulator_line.h"
+
+namespace rz::harness {
 
 SerialPort::SerialPort(const std::string& portName) {
   const std::string path = "\\\\.\\" + portName;
   handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (handle_ == INVALID_HANDLE_VALUE) return;
-  DCB dcb{};
-  dcb.DCBlength = sizeof dcb;
-  GetCommState(handle_, &dcb);
-  dcb.BaudRate = CBR_38400;
-  dcb.ByteSize = 8;
-  dcb.Parity = NOPARITY;
-  dcb.StopBits = ONESTOPBIT;
-  dcb.fBinary = TRUE;
-  SetCommState(handle_, &dcb);
   COMMTIMEOUTS timeouts{};
   timeouts.ReadIntervalTimeout = MAXDWORD;  // ReadFile returns at once with what is there
   timeouts.WriteTotalTimeoutConstant = 5000;
-  SetCommTimeouts(handle_, &timeouts);
+  SetSimulatorLine(handle_, timeouts);
 }
 
 SerialPort::~SerialPort() {
@@ -47,4 +40,4 @@ std::vector<unsigned char> SerialPort::Read(size_t count, DWORD timeoutMs) {
   return data;
 }
 
-}  // namespace rz::testing
+}  // namespace rz::harness

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace rz::testing {
+namespace rz::harness {
 
 // A plain serial port handle for tests that talk to the simulator without the product's port code.
 class SerialPort {
@@ -23,4 +23,4 @@ class SerialPort {
   HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
-}  // namespace rz::testing
+}  // namespace rz::harness

@@ -3,7 +3,7 @@
 
 #include "simulator_process.h"
 
-namespace rz::testing {
+namespace rz::harness {
 
 // A test with a fresh printer simulator behind a COM port of the Wine prefix.
 class SimulatorTest : public ::testing::Test {
@@ -18,4 +18,4 @@ class SimulatorTest : public ::testing::Test {
   SimulatorProcess sim;
 };
 
-}  // namespace rz::testing
+}  // namespace rz::harness

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace rz::testing {
+namespace rz::harness {
 namespace {
 
 std::string EnvVar(const char* name) {
@@ -187,4 +187,4 @@ std::string SimulatorProcess::Query(const std::string& command) const {
   return reply.rfind("OK ", 0) == 0 ? reply.substr(3) : std::string();
 }
 
-}  // namespace rz::testing
+}  // namespace rz::harness

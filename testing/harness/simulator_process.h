@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace rz::testing {
+namespace rz::harness {
 
 // One printer simulator (the native rzsim program) on a pseudo-terminal that the Wine prefix
 // sees as a port. Start() picks a free COM number, links the simulator's terminal there and
@@ -57,4 +57,4 @@ std::string UnixPathFromZ(const std::string& windowsPath);
 // Windows path on drive Z: of a Unix path.
 std::string ZPathFromUnix(const std::string& unixPath);
 
-}  // namespace rz::testing
+}  // namespace rz::harness

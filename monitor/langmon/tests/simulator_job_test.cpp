@@ -24,7 +24,7 @@ Bytes ReceiptText(std::size_t size) {
   return data;
 }
 
-class SimulatorJobTest : public rz::testing::SimulatorTest {
+class SimulatorJobTest : public rz::harness::SimulatorTest {
  protected:
   bool WaitUntilReceived(std::size_t count, DWORD limitMs) {
     const ULONGLONG deadline = GetTickCount64() + limitMs;

@@ -13,14 +13,14 @@
 #include "device_entry_key.h"
 #include "opos/service/so_ids.h"
 #include "so_dll.h"
-#include "tests/child_process.h"
+#include "child_process.h"
 
 namespace rz::opos {
 namespace {
 
-using sample::ChildOutcome;
-using sample::RunChild;
-using sample::SystemProgram;
+using rz::harness::ChildOutcome;
+using rz::harness::RunChild;
+using rz::harness::SystemProgram;
 using testing::DeviceEntryKey;
 using testing::SplitLines;
 using testing::TempFolder;

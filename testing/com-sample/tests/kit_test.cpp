@@ -12,10 +12,13 @@
 #include "com/dispatch_call.h"
 #include "com/variant.h"
 #include "sample_ids.h"
-#include "tests/beside_program.h"
+#include "beside_program.h"
 
 namespace rz::sample {
 namespace {
+
+using rz::harness::BesideProgram;
+constexpr wchar_t kServerFileName[] = L"RZSampleServer.dll";
 
 using com::Bstr;
 using com::ComPtr;

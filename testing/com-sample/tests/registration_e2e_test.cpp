@@ -10,11 +10,17 @@
 #include <vector>
 
 #include "sample_ids.h"
-#include "tests/beside_program.h"
-#include "tests/child_process.h"
+#include "beside_program.h"
+#include "child_process.h"
 
 namespace rz::sample {
 namespace {
+
+using rz::harness::BesideProgram;
+using rz::harness::ChildOutcome;
+using rz::harness::RunChild;
+using rz::harness::SystemProgram;
+constexpr wchar_t kServerFileName[] = L"RZSampleServer.dll";
 
 constexpr DWORD kChildTimeoutMs = 60000;
 

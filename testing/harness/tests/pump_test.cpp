@@ -3,7 +3,7 @@
 
 #include "pump.h"
 
-namespace rz::testing {
+namespace rz::harness {
 namespace {
 
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -42,4 +42,4 @@ TEST(PumpTest, DeliversPostedMessagesUntilTheConditionHolds) {
 }
 
 }  // namespace
-}  // namespace rz::testing
+}  // namespace rz::harness

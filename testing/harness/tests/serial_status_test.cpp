@@ -4,7 +4,7 @@
 #include "serial_port.h"
 #include "simulator_fixture.h"
 
-namespace rz::testing {
+namespace rz::harness {
 namespace {
 
 class SerialStatusTest : public SimulatorTest {
@@ -67,4 +67,4 @@ TEST_F(SerialStatusTest, RecordsWhatItReceived) {
 }
 
 }  // namespace
-}  // namespace rz::testing
+}  // namespace rz::harness

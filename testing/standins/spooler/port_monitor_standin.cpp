@@ -1,5 +1,7 @@
 #include "port_monitor_standin.h"
 
+#include "simulator_line.h"
+
 namespace rz::standins {
 
 struct PortMonitorStandin::OpenPort {
@@ -20,19 +22,10 @@ HANDLE OpenRoute(const std::wstring& path) {
   }
   HANDLE port = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (port == INVALID_HANDLE_VALUE) return port;
-  DCB dcb{};
-  dcb.DCBlength = sizeof dcb;
-  if (GetCommState(port, &dcb)) {
-    dcb.BaudRate = CBR_38400;
-    dcb.ByteSize = 8;
-    dcb.Parity = NOPARITY;
-    dcb.StopBits = ONESTOPBIT;
-    SetCommState(port, &dcb);
-  }
   COMMTIMEOUTS timeouts{};
   timeouts.ReadTotalTimeoutConstant = 1000;
   timeouts.WriteTotalTimeoutConstant = 60000;
-  SetCommTimeouts(port, &timeouts);
+  rz::harness::SetSimulatorLine(port, timeouts);
   return port;
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace rz::sample {
+namespace rz::harness {
 
 struct ChildOutcome {
   bool started = false;
@@ -18,4 +18,4 @@ ChildOutcome RunChild(const std::wstring& commandLine, DWORD timeoutMs);
 // C:\windows\system32\<program> in quotes, for a command line.
 std::wstring SystemProgram(const std::wstring& program);
 
-}  // namespace rz::sample
+}  // namespace rz::harness

@@ -1,11 +1,9 @@
 #pragma once
 #include <string>
 
-namespace rz::sample {
+namespace rz::harness {
 
 // Full path of a file in the folder of the running program.
 std::wstring BesideProgram(const std::wstring& fileName);
 
-inline constexpr wchar_t kServerFileName[] = L"RZSampleServer.dll";
-
-}  // namespace rz::sample
+}  // namespace rz::harness

@@ -1,8 +1,8 @@
-#include "tests/child_process.h"
+#include "child_process.h"
 
 #include <thread>
 
-namespace rz::sample {
+namespace rz::harness {
 namespace {
 
 struct Pipe {
@@ -63,4 +63,4 @@ std::wstring SystemProgram(const std::wstring& program) {
   return L"\"" + std::wstring(folder) + L"\\" + program + L"\"";
 }
 
-}  // namespace rz::sample
+}  // namespace rz::harness

@@ -1,8 +1,8 @@
-#include "tests/beside_program.h"
+#include "beside_program.h"
 
 #include <windows.h>
 
-namespace rz::sample {
+namespace rz::harness {
 
 std::wstring BesideProgram(const std::wstring& fileName) {
   std::wstring path(MAX_PATH * 4, L'\0');
@@ -11,4 +11,4 @@ std::wstring BesideProgram(const std::wstring& fileName) {
   return path.substr(0, path.find_last_of(L"\\/") + 1) + fileName;
 }
 
-}  // namespace rz::sample
+}  // namespace rz::harness
