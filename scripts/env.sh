@@ -7,3 +7,9 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
+
+# One persistent wineserver for the prefix. Its output goes nowhere: a server that inherited a
+# pipe (ctest's, CI's) would hold it open for ever.
+start_wineserver() {
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
+}

@@ -110,7 +110,8 @@ bool SimulatorProcess::Launch(const Options& options, int comNumber) {
 
   std::string command = Quote(ZPathFromUnix(simulator)) + " --interface " + options.interfaceKind +
                         " --link " + Quote(linkUnix_) + " --control 0 --ready-file " +
-                        Quote(workDirUnix_ + "/ready") + " --record " + Quote(workDirUnix_ + "/record");
+                        Quote(workDirUnix_ + "/ready") + " --record " + Quote(workDirUnix_ + "/record") +
+                        " --log " + Quote(workDirUnix_ + "/rzsim.log") + " --lifetime 900";
   for (const auto& arg : options.extraArgs) command += " " + Quote(arg);
 
   STARTUPINFOA startup{};

@@ -35,7 +35,9 @@ EventLoop::EventLoop(ProgramOptions options)
 
 int EventLoop::Run() {
   if (const int failed = Start(); failed != 0) return failed;
-  while (!quit_ && !signals_.Raised()) PollOnce();
+  const auto end = options_.lifetimeSeconds ? Clock::now() + std::chrono::seconds(*options_.lifetimeSeconds)
+                                            : Clock::time_point::max();
+  while (!quit_ && !signals_.Raised() && Clock::now() < end) PollOnce();
   Finish();
   return 0;
 }

@@ -14,5 +14,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rzsim: %s\n%s", error.c_str(), rzsim::ProgramUsage());
     return 1;
   }
+  if (options.logFile) {
+    // Detached from the caller's pipes, so that nobody waits for this program's output to end.
+    if (!std::freopen("/dev/null", "r", stdin) || !std::freopen(options.logFile->c_str(), "a", stdout) ||
+        !std::freopen(options.logFile->c_str(), "a", stderr)) {
+      return 1;
+    }
+  }
   return rzsim::EventLoop(std::move(options)).Run();
 }

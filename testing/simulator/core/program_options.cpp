@@ -17,7 +17,7 @@ bool Port(const std::string& text, int& port) {
 const char* ProgramUsage() {
   return "usage: rzsim [--interface serial|usb|parallel|lan] [--link PATH] [--tcp PORT] [--control PORT]\n"
          "             [--ready-file PATH] [--record DIR] [--serial-number TEXT] [--firmware TEXT]\n"
-         "             [--asb on|off] [--restart-ms MS]\n";
+         "             [--asb on|off] [--restart-ms MS] [--log FILE] [--lifetime SECONDS]\n";
 }
 
 bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o, std::string& error) {
@@ -33,6 +33,8 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
       {"--firmware", [&](const std::string& v) { o.firmware = v; return !v.empty(); }},
       {"--asb", [&](const std::string& v) { o.autoStatus = v == "on"; return v == "on" || v == "off"; }},
       {"--restart-ms", [&](const std::string& v) { return Port(v, o.restartMs); }},
+      {"--log", [&](const std::string& v) { o.logFile = v; return !v.empty(); }},
+      {"--lifetime", [&](const std::string& v) { int s = 0; o.lifetimeSeconds = s; return Port(v, *o.lifetimeSeconds); }},
   };
   std::size_t i = 0;
   while (i < args.size()) {

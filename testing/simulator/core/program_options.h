@@ -19,6 +19,8 @@ struct ProgramOptions {
   std::string firmware = "010203";
   std::optional<bool> autoStatus;         // overrides the memory switch
   int restartMs = 500;
+  std::optional<std::string> logFile;     // standard output and error go here
+  std::optional<int> lifetimeSeconds;     // ends itself (with the record) after this long
 };
 
 // Parses the arguments after the program name; false with `error` set on a mistake.

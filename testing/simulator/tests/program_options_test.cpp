@@ -11,7 +11,8 @@ TEST(ProgramOptions, TheFullCommandLine) {
   std::string error;
   ASSERT_TRUE(ParseProgramOptions({"--interface", "usb", "--link", "/tmp/x/com21", "--tcp", "0", "--control", "0",
                                    "--ready-file", "/tmp/r", "--record", "/tmp/rec", "--serial-number", "ZZ000001",
-                                   "--firmware", "020000", "--asb", "off", "--restart-ms", "0"},
+                                   "--firmware", "020000", "--asb", "off", "--restart-ms", "0",
+                                   "--log", "/tmp/l", "--lifetime", "600"},
                                   o, error))
       << error;
   EXPECT_EQ(o.interface, Interface::Usb);
@@ -24,6 +25,8 @@ TEST(ProgramOptions, TheFullCommandLine) {
   EXPECT_EQ(o.firmware, "020000");
   EXPECT_EQ(o.autoStatus, false);
   EXPECT_EQ(o.restartMs, 0);
+  EXPECT_EQ(o.logFile, "/tmp/l");
+  EXPECT_EQ(o.lifetimeSeconds, 600);
 }
 
 TEST(ProgramOptions, DefaultsAndMistakes) {
