@@ -1,0 +1,53 @@
+#include "output.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rz::cmnd {
+
+Output::Output(SpoolSink* sink, PageStore* pages, size_t capacity)
+    : sink_(sink), pages_(pages), buffer_(std::max<size_t>(capacity, 1)) {}
+
+bool Output::Put(std::span<const uint8_t> bytes) {
+  if (failed_) return false;
+  while (!bytes.empty()) {
+    if (fill_ == buffer_.size() && !Flush()) return false;
+    if (fill_ == 0 && bytes.size() >= buffer_.size()) {
+      // A whole buffer or more: written through in buffer-sized pieces.
+      const auto piece = bytes.first(buffer_.size());
+      if (!Emit(piece)) return false;
+      bytes = bytes.subspan(piece.size());
+      continue;
+    }
+    const size_t n = std::min(bytes.size(), buffer_.size() - fill_);
+    std::memcpy(buffer_.data() + fill_, bytes.data(), n);
+    fill_ += n;
+    bytes = bytes.subspan(n);
+  }
+  return true;
+}
+
+bool Output::Flush() {
+  if (failed_) {
+    fill_ = 0;
+    return false;
+  }
+  if (fill_ == 0) return true;
+  pageWriteFailed_ = false;
+  const bool ok = Emit({buffer_.data(), fill_});
+  fill_ = 0;
+  return ok && !pageWriteFailed_;
+}
+
+bool Output::Emit(std::span<const uint8_t> bytes) {
+  if (failed_) return false;
+  if (!sink_ || !sink_->Write(bytes)) {
+    failed_ = true;  // no further output reaches the spooler or the page copies
+    return false;
+  }
+  // A page copy that cannot be written fails the flush, not the job.
+  if (copyToPage_ && pageOpen_ && pages_ && !pages_->Append(bytes)) pageWriteFailed_ = true;
+  return true;
+}
+
+}  // namespace rz::cmnd

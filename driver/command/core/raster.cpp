@@ -1,0 +1,249 @@
+#include "raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <vector>
+
+namespace rz::cmnd {
+namespace {
+
+constexpr int32_t kBlockRows = 48;
+constexpr int32_t kMaxOffset = 71;  // byte offset of the first sent dot, at most 568 dots
+constexpr int32_t kMaxRowBytes = 255;
+
+// Source byte (white bits, first pixel on top) to printer byte (ink bits, first dot at bit 0).
+constexpr std::array<uint8_t, 256> MakeInkTable() {
+  std::array<uint8_t, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    uint8_t out = 0;
+    for (int k = 0; k < 8; ++k) {
+      if (((b >> (7 - k)) & 1) == 0) out |= static_cast<uint8_t>(1 << k);
+    }
+    table[b] = out;
+  }
+  return table;
+}
+constexpr auto kInk = MakeInkTable();
+
+// The sent part of a row: byte offset x, n bytes, dots firstDot..rightEdge.
+struct RasterSpan {
+  int32_t x = 0, n = 1, firstDot = 0, rightEdge = -1;
+};
+
+RasterSpan CutToInk(const InkBox& box, int32_t width) {
+  RasterSpan s;
+  if (box.empty) return s;
+  s.rightEdge = box.right < width - 1 ? box.right + 1 : box.right;
+  s.x = std::min(box.left / 8, kMaxOffset);
+  s.firstDot = 8 * s.x;
+  s.rightEdge = std::min(s.rightEdge, s.firstDot + 8 * kMaxRowBytes - 1);
+  s.n = std::max(1, (s.rightEdge - s.firstDot + 8) / 8);
+  return s;
+}
+
+const uint8_t* Row(const BandView& band, int32_t row) {
+  return band.bits + static_cast<size_t>(row) * static_cast<size_t>(band.stride);
+}
+
+bool IsWhitePixel(const uint8_t* p) { return p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF; }
+
+// Left and right inked pixel of one row, or false when the row has none.
+bool RowInk(const BandView& band, const uint8_t* row, int32_t& left, int32_t& right) {
+  if (!band.twoColour) {
+    int32_t first = -1, last = -1;
+    for (int32_t i = 0; i < band.stride; ++i) {
+      if (row[i] == 0xFF) continue;
+      if (first < 0) first = i;
+      last = i;
+    }
+    if (first < 0) return false;
+    left = 8 * first;
+    right = 8 * last + 7;
+    return true;
+  }
+  const int32_t pixels = std::min(band.width, band.stride / 3);
+  int32_t first = -1, last = -1;
+  for (int32_t c = 0; c < pixels; ++c) {
+    if (IsWhitePixel(row + 3 * c)) continue;
+    if (first < 0) first = c;
+    last = c;
+  }
+  if (first < 0) return false;
+  left = first;
+  right = last;
+  return true;
+}
+
+bool Flagged(const BandView& band, int32_t row) {
+  if (!band.ranges) return false;
+  for (int i = 0; i < kRowRanges; ++i) {
+    const RowRange& r = band.ranges[i];
+    if (r.marker == 0) continue;
+    const int64_t first = r.firstRow, end = first + int64_t{r.rowCount};
+    if (row >= first && row < end) return r.flag != 0;
+  }
+  return false;
+}
+
+int PlaneLevel(const uint8_t* pixel, int plane) {
+  const int b = pixel[0], g = pixel[1], r = pixel[2];
+  const int d = 255 - ((5 * r + 9 * g + 2 * b) >> 4);
+  if (plane == 1) return d > 176 ? (d - 177) * 255 / 78 : 0;
+  return d > 176 ? 255 : d * 255 / 176;
+}
+
+}  // namespace
+
+bool IsBlankRow(const uint8_t* row, int32_t stride) {
+  for (int32_t i = 0; i < stride; ++i) {
+    if (row[i] != 0xFF) return false;
+  }
+  return true;
+}
+
+InkBox FindBandBounds(const BandView& band, int32_t firstRow, int32_t rowCount) {
+  InkBox box;
+  for (int32_t y = firstRow; y < firstRow + rowCount; ++y) {
+    int32_t left = 0, right = 0;
+    if (!RowInk(band, Row(band, y), left, right)) continue;
+    if (box.empty) {
+      box = {false, left, y, right, y};
+      continue;
+    }
+    box.left = std::min(box.left, left);
+    box.right = std::max(box.right, right);
+    box.bottom = y;
+  }
+  return box;
+}
+
+bool FeedDots(ByteWriter& out, int32_t dots) {
+  while (dots > 0) {
+    const int32_t n = std::min<int32_t>(dots, 255);
+    if (!out.Put(std::initializer_list<uint8_t>{0x1B, 0x4A, static_cast<uint8_t>(n)})) {
+      return false;
+    }
+    dots -= n;
+  }
+  return true;
+}
+
+bool SetRangeMode(ByteWriter& out, bool on) {
+  const uint8_t bytes[] = {0x1D, 0x65, 0x68, static_cast<uint8_t>(on ? 1 : 0), 0x00};
+  return out.Put(bytes);
+}
+
+bool BandEncoder::SendBand(const BandView& band, int32_t& rangeMode) {
+  char text[48];
+  std::snprintf(text, sizeof text, "<GetBBox %d %d", band.width, band.rows);
+  Trace(text);
+  Trace(">SendData");
+  bool ok = true;
+  for (int32_t row = 0; ok && row < band.rows;) {
+    const bool blank = IsBlankRow(Row(band, row), band.stride);
+    const bool flagged = Flagged(band, row);
+    int32_t end = row + 1;
+    while (end < band.rows && IsBlankRow(Row(band, end), band.stride) == blank &&
+           Flagged(band, end) == flagged) {
+      ++end;
+    }
+    if (flagged != (rangeMode == kRangeModeOn)) {
+      ok = SetRangeMode(out_, flagged);
+      rangeMode = flagged ? kRangeModeOn : 1;
+    }
+    if (ok) ok = blank ? FeedDots(out_, end - row) : SendRasterBlocks(band, row, end - row);
+    row = end;
+  }
+  Trace("<SendData");
+  if (ok && rangeMode == kRangeModeOn) {
+    ok = SetRangeMode(out_, false);
+    rangeMode = 1;
+  }
+  return ok;
+}
+
+bool BandEncoder::SendRasterBlocks(const BandView& band, int32_t firstRow, int32_t rowCount) {
+  for (int32_t done = 0; done < rowCount; done += kBlockRows) {
+    const int32_t rows = std::min(kBlockRows, rowCount - done);
+    const bool ok = band.twoColour ? SendTwoColourBlock(band, firstRow + done, rows)
+                                   : SendRasterRows(band, firstRow + done, rows);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool BandEncoder::SendRasterRows(const BandView& band, int32_t firstRow, int32_t rowCount) {
+  const RasterSpan s = CutToInk(FindBandBounds(band, firstRow, rowCount), band.width);
+  std::vector<uint8_t> block;
+  block.reserve(6 + static_cast<size_t>(s.n) * rowCount);
+  block.insert(block.end(), {0x1D, 0x65, 0x76, static_cast<uint8_t>(s.x),
+                             static_cast<uint8_t>(s.n), static_cast<uint8_t>(rowCount)});
+  const int lastDots = s.rightEdge - s.firstDot - 8 * (s.n - 1) + 1;  // 1..8, or less if empty
+  const uint8_t lastMask = lastDots >= 8 ? 0xFF : lastDots <= 0 ? 0 : (1u << lastDots) - 1;
+  for (int32_t y = firstRow; y < firstRow + rowCount; ++y) {
+    const uint8_t* row = Row(band, y);
+    for (int32_t j = 0; j < s.n; ++j) {
+      const int32_t source = s.x + j;
+      uint8_t ink = source < band.stride ? kInk[row[source]] : 0;
+      if (j == s.n - 1) ink &= lastMask;
+      block.push_back(ink);
+    }
+  }
+  return out_.Put(block);
+}
+
+size_t BandEncoder::EncodeTwoColourPlane(const BandView& band, int32_t firstRow,
+                                         int32_t rowCount, int plane, bool write) {
+  const uint8_t mark = plane == 1 ? 0x00 : 0x80;
+  const int cells = dither_.Cells();
+  size_t total = 0;
+  std::vector<uint8_t> record;
+  for (int32_t row = firstRow; row < firstRow + rowCount;) {
+    const bool blank = IsBlankRow(Row(band, row), band.stride);
+    int32_t end = row + 1;
+    while (end < firstRow + rowCount && IsBlankRow(Row(band, end), band.stride) == blank) ++end;
+    const auto k = static_cast<uint8_t>(end - row);
+    record.clear();
+    if (blank) {
+      record = {static_cast<uint8_t>(mark | 0x01), k};
+    } else {
+      const RasterSpan s = CutToInk(FindBandBounds(band, row, end - row), band.width);
+      record = {static_cast<uint8_t>(mark | 0x02), static_cast<uint8_t>(s.x),
+                static_cast<uint8_t>(s.n), k};
+      const int32_t pixels = std::min(band.width, band.stride / 3);
+      for (int32_t y = row; y < end; ++y) {
+        const uint8_t* line = Row(band, y);
+        for (int32_t j = 0; j < s.n; ++j) {
+          uint8_t ink = 0;
+          for (int bit = 0; bit < 8; ++bit) {
+            const int32_t c = s.firstDot + 8 * j + bit;
+            if (c > s.rightEdge || c >= pixels) break;
+            const int level = PlaneLevel(line + 3 * c, plane);
+            const int threshold = static_cast<int>(level * cells / 255.0 + 0.5);
+            if (dither_.At(y, c) < threshold) ink |= static_cast<uint8_t>(1 << bit);
+          }
+          record.push_back(ink);
+        }
+      }
+    }
+    total += record.size();
+    if (write && !out_.Put(record)) ok_ = false;
+    row = end;
+  }
+  return total;
+}
+
+bool BandEncoder::SendTwoColourBlock(const BandView& band, int32_t firstRow, int32_t rowCount) {
+  const size_t size1 = EncodeTwoColourPlane(band, firstRow, rowCount, 1, false);
+  const size_t size2 = EncodeTwoColourPlane(band, firstRow, rowCount, 2, false);
+  const size_t s = size1 + size2 + 1;
+  ok_ = out_.Put(std::initializer_list<uint8_t>{0x1D, 0x65, 0x76, 0xFF,
+                                                static_cast<uint8_t>(s & 0xFF),
+                                                static_cast<uint8_t>(s >> 8)});
+  EncodeTwoColourPlane(band, firstRow, rowCount, 1, ok_);
+  EncodeTwoColourPlane(band, firstRow, rowCount, 2, ok_);
+  return ok_ && out_.Put(std::initializer_list<uint8_t>{0xFF});
+}
+
+}  // namespace rz::cmnd
