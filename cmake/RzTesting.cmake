@@ -10,10 +10,10 @@ else()
 endif()
 include(GoogleTest)
 
-# rz_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [NO_MAIN])
+# rz_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name] [NO_MAIN])
 # One GoogleTest program; every test case becomes a ctest test labelled native or wine.
 function(rz_test name)
-  cmake_parse_arguments(T "NO_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "NO_MAIN" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -33,8 +33,13 @@ function(rz_test name)
   string(REPEAT "\\" 7 escape)
   set(labels ${kind} ${T_LABELS})
   list(JOIN labels "${escape};" labels)
+  set(lock)
+  if(T_RESOURCE_LOCK)
+    # Tests that share machine-wide state (a COM registration) take turns.
+    set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
+                       PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT} ${lock})
 endfunction()
 
 # rz_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark program (native tree).

@@ -56,19 +56,22 @@ STDMETHODIMP_(ULONG) DispatchObject::Release() {
 
 STDMETHODIMP DispatchObject::GetTypeInfoCount(UINT* count) {
   if (count == nullptr) return E_POINTER;
-  *count = 0;
+  *count = typeInfo_ ? 1 : 0;
   return S_OK;
 }
 
-STDMETHODIMP DispatchObject::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+STDMETHODIMP DispatchObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
   if (info == nullptr) return E_POINTER;
   *info = nullptr;
-  return DISP_E_BADINDEX;
+  if (index != 0 || !typeInfo_) return DISP_E_BADINDEX;
+  *info = ComPtr<ITypeInfo>(typeInfo_).Detach();
+  return S_OK;
 }
 
 STDMETHODIMP DispatchObject::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
   if (names == nullptr || ids == nullptr || count == 0) return E_INVALIDARG;
+  if (typeInfo_) return typeInfo_->GetIDsOfNames(names, count, ids);
   for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
   for (const DispatchMember& member : members_) {
     if (names[0] != nullptr && SameName(member.name, names[0])) {

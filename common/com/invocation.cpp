@@ -102,6 +102,13 @@ void Invocation::Return(long value) {
   }
 }
 
+void Invocation::ReturnBool(bool value) {
+  if (VARIANT* result = ClearedResult()) {
+    V_VT(result) = VT_BOOL;
+    V_BOOL(result) = value ? VARIANT_TRUE : VARIANT_FALSE;
+  }
+}
+
 void Invocation::Return(std::wstring_view text) {
   if (result_ != nullptr) Return(Bstr(text));
 }

@@ -41,8 +41,9 @@ class Invocation {
   HRESULT Get(UINT index, long*& out);
   HRESULT Get(UINT index, BSTR*& out);
 
-  // The result, when the caller asked for one: VT_I4 or VT_BSTR.
+  // The result, when the caller asked for one: VT_I4, VT_BOOL or VT_BSTR.
   void Return(long value);
+  void ReturnBool(bool value);
   void Return(std::wstring_view text);  // throws std::bad_alloc
   void Return(Bstr text);
 

@@ -23,16 +23,6 @@ class RegistryKey {
   HKEY key_ = nullptr;
 };
 
-LONG WriteText(const std::wstring& path, const wchar_t* valueName, const std::wstring& text) {
-  RegistryKey key;
-  LONG error = RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                               nullptr, key.Out(), nullptr);
-  if (error != ERROR_SUCCESS) return error;
-  // The size counts the terminating NUL.
-  auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
-  return RegSetValueExW(key.Get(), valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes);
-}
-
 // The default value of a key, or an empty text when there is none.
 std::wstring ReadDefault(const std::wstring& path) {
   RegistryKey key;
@@ -56,19 +46,29 @@ bool HasSubkeys(const std::wstring& path) {
   return subkeys > 0;
 }
 
-LONG DeleteKey(const std::wstring& path) {
-  LONG error = RegDeleteKeyW(HKEY_CLASSES_ROOT, path.c_str());
-  return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
-}
-
 // Deletes a key this module created unless others have put subkeys under it.
-LONG DeleteOwnKey(const std::wstring& path) { return HasSubkeys(path) ? ERROR_SUCCESS : DeleteKey(path); }
+LONG DeleteOwnKey(const std::wstring& path) { return HasSubkeys(path) ? ERROR_SUCCESS : DeleteClassesKey(path); }
 
 bool SameGuidText(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
+
+LONG WriteClassesText(const std::wstring& path, const wchar_t* valueName, const std::wstring& text) {
+  RegistryKey key;
+  LONG error = RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+                               nullptr, key.Out(), nullptr);
+  if (error != ERROR_SUCCESS) return error;
+  // The size counts the terminating NUL.
+  auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+  return RegSetValueExW(key.Get(), valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes);
+}
+
+LONG DeleteClassesKey(const std::wstring& path) {
+  LONG error = RegDeleteKeyW(HKEY_CLASSES_ROOT, path.c_str());
+  return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
+}
 
 std::wstring GuidText(REFGUID guid) {
   wchar_t text[40] = {};
@@ -93,7 +93,7 @@ LONG WriteClassKeys(const ClassEntry& entry, const std::wstring& modulePath) {
       {progId + L"\\CLSID", nullptr, clsid},
   };
   for (const auto& text : texts) {
-    if (LONG error = WriteText(text.path, text.valueName, text.text); error != ERROR_SUCCESS) return error;
+    if (LONG error = WriteClassesText(text.path, text.valueName, text.text); error != ERROR_SUCCESS) return error;
   }
   return ERROR_SUCCESS;
 }
@@ -106,11 +106,11 @@ LONG RemoveClassKeys(const ClassEntry& entry) {
   auto keep = [&first](LONG error) {
     if (first == ERROR_SUCCESS) first = error;
   };
-  keep(DeleteKey(classKey + L"\\InprocServer32"));
-  keep(DeleteKey(classKey + L"\\ProgID"));
+  keep(DeleteClassesKey(classKey + L"\\InprocServer32"));
+  keep(DeleteClassesKey(classKey + L"\\ProgID"));
   keep(DeleteOwnKey(classKey));
   if (SameGuidText(ReadDefault(progId + L"\\CLSID"), clsid)) {
-    keep(DeleteKey(progId + L"\\CLSID"));
+    keep(DeleteClassesKey(progId + L"\\CLSID"));
     keep(DeleteOwnKey(progId));
   }
   return first;

@@ -20,6 +20,12 @@ LONG WriteClassKeys(const ClassEntry& entry, const std::wstring& modulePath);
 // ProgID that now names another class.
 LONG RemoveClassKeys(const ClassEntry& entry);
 
+// One REG_SZ value under HKEY_CLASSES_ROOT (valueName null: the default value); the key is
+// created when missing.
+LONG WriteClassesText(const std::wstring& path, const wchar_t* valueName, const std::wstring& text);
+// Deletes one key (without subkeys) under HKEY_CLASSES_ROOT; a missing key is no failure.
+LONG DeleteClassesKey(const std::wstring& path);
+
 // "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"
 std::wstring GuidText(REFGUID guid);
 

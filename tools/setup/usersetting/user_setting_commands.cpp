@@ -10,9 +10,14 @@ constexpr size_t kMaxBody = 0xFFFF;  // pL + 256 × pH counts fn and the paramet
 // GS ( E pL pH fn parameters.
 Bytes Command(uint8_t fn, const Bytes& parameters) {
   const size_t count = parameters.size() + 1;
-  Bytes out = {0x1D, 0x28, 0x45, static_cast<uint8_t>(count & 0xFF),
-               static_cast<uint8_t>(count >> 8), fn};
-  out.insert(out.end(), parameters.begin(), parameters.end());
+  Bytes out(5 + count);
+  out[0] = 0x1D;
+  out[1] = 0x28;
+  out[2] = 0x45;
+  out[3] = static_cast<uint8_t>(count & 0xFF);
+  out[4] = static_cast<uint8_t>(count >> 8);
+  out[5] = fn;
+  std::copy(parameters.begin(), parameters.end(), out.begin() + 6);
   return out;
 }
 
