@@ -32,13 +32,13 @@ LogParam::LogParam(const char* name, std::string_view value) : text(std::string(
   text += value;
 }
 
-CPOSPrinter::CPOSPrinter() {
+CPOSPrinter::CPOSPrinter(std::unique_ptr<DeviceLink> link)
+    : link_(link != nullptr ? std::move(link) : MakeDeviceLink(*this)),
+      eventThread_([this](const win32::StopFlag& stop) { return DoEventThread(stop); }) {
   LoadDescriptions();
   settings_.port.clear();
   settings_.apartment = -1;
 }
-
-CPOSPrinter::~CPOSPrinter() = default;
 
 // String resources 2, 1, 3 and 4, then the [Printer SO] keys of "oposdef.ini" beside the library.
 void CPOSPrinter::LoadDescriptions() {

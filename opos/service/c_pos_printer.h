@@ -2,17 +2,31 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "com/com_ptr.h"
+#include "com/variant.h"
 #include "opos/link/c_log.h"
+#include "opos/link/c_printer_device_state.h"
+#include "opos/link/device_state_client.h"
+#include "opos/service/device_link.h"
+#include "opos/service/event_queue.h"
+#include "opos/service/hidden_window.h"
 #include "opos/service/printer_properties.h"
 #include "opos/service/printer_settings.h"
 #include "win32/critical_section.h"
 #include "win32/guarded.h"
+#include "win32/worker_thread.h"
 
 namespace rz::opos {
 
@@ -26,9 +40,14 @@ struct LogParam {
 // The POSPrinter service object: one per control object. Every OPOS method is logged on
 // entry and leaves through ExitMethod, which logs, stores and returns the result code.
 // Its COM identity is PosPrinterComObject (c_pos_printer_dispatch.h), which owns it.
-class CPOSPrinter {
+// Events reach the control object on the thread that called OpenService, through the
+// object's hidden window.
+class CPOSPrinter final : public DeviceStateClient, private HiddenWindowHandler {
  public:
-  CPOSPrinter();
+  // `link` null: the link of this build (MakeDeviceLink).
+  explicit CPOSPrinter(std::unique_ptr<DeviceLink> link = nullptr);
+  // Whatever the state: stops the threads, answers pending error events with clear, closes
+  // the port, gives back the claim and the semaphores, destroys the window.
   ~CPOSPrinter();
   CPOSPrinter(const CPOSPrinter&) = delete;
   CPOSPrinter& operator=(const CPOSPrinter&) = delete;
@@ -86,13 +105,39 @@ class CPOSPrinter {
   win32::CriticalSection& LogLock() { return logLock_; }
   CLog& Log() { return log_; }
 
+  // The DeviceEnabled and FreezeEvents writes.
+  long DoDeviceEnabled(long enable);
+  long DoFreezeEvents(long number);
+
+  // Events: queued from any thread, fired on the window's thread one at a time.
+  void AddEvent(std::unique_ptr<COPOSEvent> record);
+  void FireOutputCompleteEvent(long outputId);
+  void FireUpdateFirmwareStatus(long value);
+  // ClearOutput: drops queued output events, answering output error events with clear.
+  void PurgeOutputEvents();
+  // Drops output error events (queued or on their way to the window), answered clear.
+  bool FlushOutputErrorEvent();
+  std::size_t QueuedEventCount() const { return events_.Size(); }
+
+  // The device state's view of this object (called from the link's threads).
+  void FireStatusUpdate(std::int32_t internalCode) override;
+  void FireDirectIOEvent(std::int32_t value) override;
+  std::int32_t RestorePrinter(std::int32_t mode, std::int32_t flags) override;
+  void ApplyStatusErrorText(bool anyError, const std::string& text) override;
+  std::int32_t GetPowerState() const override { return powerState_.Get(); }
+  bool PostErrorEvent(std::unique_ptr<CErrorEventExt> record) override;
+
+  // Called by the link while it opens the device at enable: the device entry again (false
+  // when it contradicts the device's interface), then the per-enable state.
+  bool ReloadDeviceSettings() { return LoadDeviceSettings(); }
+  void PrepareEnable();
+
   // Guarded and plain accessors for the methods, the link threads and the device state.
   long GetClaimed() const { return properties_.Claimed; }
-  long GetDeviceEnabled() const { return properties_.DeviceEnabled; }
+  long GetDeviceEnabled() const { return deviceEnabled_.load(); }
   void SetState(long state) { state_.Set(state); }
   long GetState() const { return state_.Get(); }
   void SetPowerState(long powerState) { powerState_.Set(powerState); }
-  long GetPowerState() const { return powerState_.Get(); }
   long GetModelFeatureFlags() const { return capRecMarkFeed_.Get(); }
   void SetModelFeatureFlags(std::string_view deviceName);
 
@@ -101,11 +146,46 @@ class CPOSPrinter {
   long ConvertToDots(long value) const;
 
   const PrinterProperties& Properties() const { return properties_; }
+  PrinterConditions Conditions() const { return conditions_.Get(); }
   const CPrinterSettings& Settings() const { return settings_; }
   const std::string& DeviceRegistryName() const { return deviceRegistryName_; }
+  CPrinterDeviceState& DeviceState() { return deviceState_; }
+  DeviceLink& Link() { return *link_; }
+  bool IsOpen() const { return window_ != nullptr; }
+  HWND WindowHandle() const { return windowHandle_.load(); }
 
  private:
+  // The hidden window's messages.
+  void OnCOFireEventNotify(WPARAM wParam, LPARAM lParam) override;
+  void OnQueryRetry(WPARAM wParam, LPARAM lParam) override;
+  void OnDataSendComplete(WPARAM wParam, LPARAM lParam) override;
+  void OnWhenIdle(WPARAM wParam, LPARAM lParam) override;
+  void OnPowerBroadcast(WPARAM wParam, LPARAM lParam) override;
+
+  // Firing, on the window's thread.
+  void DoFireDirectIOEventToCO(CDirectIOEvent& record);
+  void DoFireErrorEventToCO(CErrorEventExt& record);
+  void DoFireOutputCompleteEventToCO(const COutputCompleteEvent& record);
+  void DoFireStatusUpdateEventToCO(const CStatusUpdateEvent& record);
+  HRESULT CallControlObject(int callback, std::span<const com::Variant> args);
+
+  // The event thread.
+  DWORD DoEventThread(const win32::StopFlag& stop);
+  void DoFireEventToCO(std::uint32_t cookie);
+  void DoDequeueEvent();
+  bool StartEventThread();
+  void StopEventThread();
+  bool TakePendingErrors();
+
+  // The lifecycle.
+  long OpenWindowAndCallbacks(IDispatch* controlObject);
+  long EnableDevice();
+  long DisableDevice();
+  void CloseOpenedObject();
+  void SetDeviceEnabled(bool enabled);
   void LoadDescriptions();
+  // The value of a numeric property this build answers; nullopt for the others.
+  std::optional<long> NumberPropertyValue(long propIndex) const;
   void InitLog(const std::string& keyPath, const std::string& deviceName);
   // Reads the device entry into the settings and the properties; false (logged) when the
   // entry contradicts the interface of the device name.
@@ -121,14 +201,27 @@ class CPOSPrinter {
   long UnsupportedMethod(std::string_view methodName, std::initializer_list<LogParam> params = {});
 
   PrinterProperties properties_;
+  std::atomic<long> deviceEnabled_{0};  // DeviceEnabled, as the link's threads read it
+  win32::Guarded<PrinterConditions> conditions_;
   win32::Guarded<long> state_{OPOS_S_CLOSED};
-  win32::Guarded<long> powerState_{OPOS_PS_UNKNOWN};
+  win32::Guarded<std::int32_t> powerState_{OPOS_PS_UNKNOWN};
   win32::Guarded<long> capRecMarkFeed_{0};
   com::ComPtr<IDispatch> controlObject_;
+  std::array<DISPID, 4> callbackIds_{};  // SODirectIO, SOError, SOOutputComplete, SOStatusUpdate
   CPrinterSettings settings_;
   CLog log_;
   win32::CriticalSection logLock_;
   std::string deviceRegistryName_;
+  CPrinterDeviceState deviceState_{settings_, log_, logLock_};
+  EventQueue events_;
+  // Error records posted to the window, by cookie, until the window queues them.
+  std::mutex pendingErrorsMutex_;
+  std::map<std::uint32_t, std::unique_ptr<CErrorEventExt>> pendingErrors_;
+  std::uint32_t nextErrorCookie_ = 1;
+  std::unique_ptr<HiddenWindow> window_;
+  std::atomic<HWND> windowHandle_{nullptr};
+  std::unique_ptr<DeviceLink> link_;
+  win32::WorkerThread eventThread_;
 };
 
 }  // namespace rz::opos

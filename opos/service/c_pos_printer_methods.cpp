@@ -2,9 +2,6 @@
 #include <string>
 
 #include "opos/service/c_pos_printer.h"
-#include "opos/service/device_entry.h"
-#include "opos/service/device_names.h"
-#include "opos/service/registry_device_entry.h"
 #include "win32/text.h"
 
 namespace rz::opos {
@@ -21,73 +18,6 @@ std::string ByteCount(const BSTR* data) {
 }
 
 }  // namespace
-
-// Indexes without a case: a read answers 0 or an empty text and logs nothing, a write
-// leaves ResultCode as it was.
-long CPOSPrinter::GetPropertyNumber(long) { return 0; }
-void CPOSPrinter::SetPropertyNumber(long, long) {}
-std::string CPOSPrinter::GetPropertyString(long) { return {}; }
-void CPOSPrinter::SetPropertyString(long, const std::string&) {}
-
-long CPOSPrinter::OpenService(const std::string&, const std::string& deviceName, IDispatch* controlObject) {
-  constexpr std::string_view kName = "CPOSPrinter::OpenService";
-  const std::string paramLine = "  Param :   DeviceName is " + deviceName;
-  const std::string keyPath = PosPrinterKeyPath(deviceName);
-  if (!RegistryDeviceEntry(keyPath).Exists()) {
-    properties_.OpenResult = OPOS_OR_REGBADNAME;
-    return ExitMethod(OPOS_E_NOEXIST, kName);
-  }
-  InitLog(keyPath, deviceName);
-  deviceRegistryName_ = deviceName;
-  settings_.portInterface = InterfaceFromDeviceName(deviceName);
-  SetModelFeatureFlags(deviceName);
-  EnterMethod(kName);
-  WriteLog(kLogInfo, paramLine, kKindEnter);
-  if (!LoadDeviceSettings()) {
-    properties_.OpenResult = OPOS_ORS_CONFIG;
-    return ExitMethod(OPOS_E_FAILURE, kName);
-  }
-  controlObject_ = com::ComPtr<IDispatch>(controlObject);
-  // The receipt station, the hidden window, the control object's callbacks and the claim
-  // semaphore are not part of this build: the object stays closed.
-  controlObject_.Reset();
-  properties_.OpenResult = OPOS_OR_CREATE;
-  return ExitMethod(WorkUnavailable(), kName);
-}
-
-long CPOSPrinter::Close() {
-  EnterMethod("CPOSPrinter::Close");
-  return ExitMethod(WorkUnavailable(), "CPOSPrinter::Close");
-}
-
-long CPOSPrinter::Claim(long timeout) {
-  EnterMethod("CPOSPrinter::Claim", {{"Timeout", timeout}});
-  return ExitMethod(WorkUnavailable(), "CPOSPrinter::Claim");
-}
-
-long CPOSPrinter::ClaimDevice(long timeout) {
-  WriteLog(kLogInfo, "CPOSPrinter::ClaimDevice", kKindEnter);
-  const long result = Claim(timeout);
-  WriteLog(kLogInfo, "CPOSPrinter::ClaimDevice", kKindExit);
-  return result;
-}
-
-long CPOSPrinter::Release() {
-  EnterMethod("CPOSPrinter::Release");
-  return ExitMethod(WorkUnavailable(), "CPOSPrinter::Release");
-}
-
-long CPOSPrinter::ReleaseDevice() {
-  WriteLog(kLogInfo, "CPOSPrinter::ReleaseDevice", kKindEnter);
-  const long result = Release();
-  WriteLog(kLogInfo, "CPOSPrinter::ReleaseDevice", kKindExit);
-  return result;
-}
-
-long CPOSPrinter::COFreezeEvents(long freeze) {
-  EnterMethod("CPOSPrinter::COFreezeEvents", {{"Freeze", freeze}});
-  return ExitMethod(WorkUnavailable(), "CPOSPrinter::COFreezeEvents");
-}
 
 long CPOSPrinter::CheckHealth(long level) {
   return UnavailableDeviceMethod("CPOSPrinter::CheckHealth", {{"Level", level}});

@@ -34,6 +34,12 @@ bool IsKm66dDevice(std::string_view deviceName) {
   return ContainsAny(deviceName, {"VI66RUZU", "ZI66VIZA", "VO66RUZA", "KM66DUSB"});
 }
 
+DeviceFamily DeviceFamilyOf(std::string_view deviceName) {
+  if (IsKm66dDevice(deviceName)) return DeviceFamily::Km66d;
+  if (ContainsAny(deviceName, {"RZ240SER", "RZ240LAN", "RZ240USB"})) return DeviceFamily::Rz240;
+  return DeviceFamily::Other;
+}
+
 std::int32_t ModelFeatureFlags(std::string_view deviceName) { return IsKm66dDevice(deviceName) ? 15 : 0; }
 
 }  // namespace rz::opos

@@ -15,6 +15,12 @@ PortInterface InterfaceFromDeviceName(std::string_view deviceName);
 // "VO66RUZA" or "KM66DUSB" anywhere in it).
 bool IsKm66dDevice(std::string_view deviceName);
 
+// The model family whose status bits a device name selects.
+enum class DeviceFamily { Km66d, Rz240, Other };
+
+// KM-66D family first; then the RZ240 ("RZ240SER", "RZ240LAN" or "RZ240USB"); else other.
+DeviceFamily DeviceFamilyOf(std::string_view deviceName);
+
 // CapRecMarkFeed of a device: 15 for the KM-66D family, else 0.
 std::int32_t ModelFeatureFlags(std::string_view deviceName);
 

@@ -3,13 +3,14 @@
 #include <string>
 
 #include "opos/service/result_codes.h"
+#include "opos/service/status_update.h"
 
 namespace rz::opos {
 
 // The OPOS state of one POSPrinter service object: the common and POSPrinter properties and
 // capabilities with their values at construction. Lengths are held in dots. State,
-// PowerState and CapRecMarkFeed are not here: worker threads change them, so the service
-// object keeps them in guarded fields.
+// PowerState, CapRecMarkFeed and the PrinterConditions below are not here: worker threads
+// change them, so the service object keeps them in guarded fields.
 struct PrinterProperties {
   using Long = std::int32_t;
 
@@ -98,10 +99,6 @@ struct PrinterProperties {
   Long CharacterSet = 932;
   std::string CharacterSetList =
       "101,102,103,437,850,851,852,857,858,860,863,864,865,866,869,932,998,1252,28592,28597";
-  Long CoverOpen = 0;
-  Long ErrorLevel = 1;
-  Long errorStation = 0;  // ErrorStation of the last error event fired
-  std::string ErrorString;
   std::string FontTypefaceList;
   Long FlagWhenIdle = 0;
   Long RotateSpecial = 1;
@@ -123,8 +120,6 @@ struct PrinterProperties {
   Long RecLineSpacing = 0;
   Long RecLineWidth = 576;
   Long RecLetterQuality = 1;
-  Long RecEmpty = 0;
-  Long RecNearEnd = 0;
   Long RecSidewaysMaxLines = 0;
   Long RecSidewaysMaxChars = 0;
   Long RecLinesToPaperCut = 0;
@@ -163,6 +158,15 @@ struct PrinterProperties {
   Long PageModePrintDirection = 0;
   Long PageModeStation = 0;
   Long PageModeVerticalPosition = 0;
+};
+
+// The properties that the printer's reports and the error events change, from the link's
+// threads and the window: kept together under one lock.
+struct PrinterConditions {
+  std::int32_t ErrorLevel = 1;
+  std::string ErrorString;
+  std::int32_t errorStation = 0;  // ErrorStation of the last error event fired
+  ReceiptConditions receipt;      // CoverOpen, RecEmpty, RecNearEnd
 };
 
 struct EntryProperties;

@@ -72,9 +72,9 @@ TEST(OpenServiceTest, EmptyDeviceEntryGivesTheDefaults) {
   DeviceEntryKey key("RZ240USB", {});
   CPOSPrinter printer;
   EXPECT_EQ(printer.Properties().CharacterSet, 932);
-  // Opening cannot complete in this build; the entry has been read by then.
-  EXPECT_EQ(printer.OpenService("POSPrinter", key.DeviceName(), nullptr), OPOS_E_FAILURE);
-  EXPECT_EQ(printer.GetOpenResult(), OPOS_OR_CREATE);
+  // Without a control object opening fails at its callbacks; the entry has been read by then.
+  EXPECT_EQ(printer.OpenService("POSPrinter", key.DeviceName(), nullptr), OPOS_E_NOSERVICE);
+  EXPECT_EQ(printer.GetOpenResult(), OPOS_OR_BADIF);
   const CPrinterSettings& settings = printer.Settings();
   EXPECT_TRUE(settings.IsUsb());
   EXPECT_EQ(settings.port, "USB");
@@ -148,7 +148,7 @@ TEST_F(LoggedDeviceTest, OpenServiceLogsItsEntryWithTheDeviceName) {
   const std::vector<std::string> expected = {
       "Inf:Default:Enter   : CPOSPrinter::OpenService",
       "Inf:Default:Enter   :   Param :   DeviceName is " + key.DeviceName(),
-      "Err:Default:Error   :   ResultCode is 111",
+      "Err:Default:Error   :   ResultCode is 104",
       "Err:Default:Error   : CPOSPrinter::OpenService",
   };
   EXPECT_EQ(LogLines(folder, key), expected);

@@ -94,18 +94,19 @@ struct ClosedCall {
 };
 
 // Before OpenService nothing is claimed: device methods answer 103; the lifecycle and event
-// methods, whose work this build lacks, answer 111; no call ever answers success falsely.
+// methods answer that the object is closed (101) or not claimed (106); COFreezeEvents works
+// in any state.
 TEST_F(ServiceObjectTest, EveryEntryAnswersByNameBeforeOpenService) {
   static long number = 7;
   static BSTR text = nullptr;
   text = SysAllocString(L"keep");
   const std::vector<ClosedCall> calls = {
-      {L"Close", [] { return Args(); }, OPOS_E_FAILURE},
-      {L"Claim", [] { return Args(Long(1000)); }, OPOS_E_FAILURE},
-      {L"ClaimDevice", [] { return Args(Long(1000)); }, OPOS_E_FAILURE},
-      {L"Release", [] { return Args(); }, OPOS_E_FAILURE},
-      {L"ReleaseDevice", [] { return Args(); }, OPOS_E_FAILURE},
-      {L"COFreezeEvents", [] { return Args(Variant::Bool(true)); }, OPOS_E_FAILURE},
+      {L"Close", [] { return Args(); }, OPOS_E_CLOSED},
+      {L"Claim", [] { return Args(Long(1000)); }, OPOS_E_CLOSED},
+      {L"ClaimDevice", [] { return Args(Long(1000)); }, OPOS_E_CLOSED},
+      {L"Release", [] { return Args(); }, OPOS_E_ILLEGAL},
+      {L"ReleaseDevice", [] { return Args(); }, OPOS_E_ILLEGAL},
+      {L"COFreezeEvents", [] { return Args(Variant::Bool(true)); }, OPOS_SUCCESS},
       {L"CheckHealth", [] { return Args(Long(1)); }, OPOS_E_NOTCLAIMED},
       {L"DirectIO", [] { return Args(Long(1), Variant::Ref(&number), Variant::Ref(&text)); },
        OPOS_E_NOTCLAIMED},

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "beside_program.h"
+#include "child_process.h"
+#include "com/dispatch_call.h"
 #include "device_entry_key.h"
 #include "opos/service/so_ids.h"
 #include "so_dll.h"
-#include "child_process.h"
+#include "test_control_object.h"
 
 namespace rz::opos {
 namespace {
@@ -50,6 +53,23 @@ ChildOutcome Regsvr32(const std::wstring& options) {
                   kChildTimeoutMs);
 }
 
+// A hidden window of this process for the test's lifetime. The service object creates a
+// window in the script host; when no program of the prefix has a window yet, Wine starts its
+// desktop process from that child, which then inherits the child's output pipe and holds it
+// open for ever. With a window here, the desktop process is this program's.
+class DesktopHeld {
+ public:
+  DesktopHeld()
+      : window_(CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                nullptr)) {}
+  ~DesktopHeld() {
+    if (window_ != nullptr) DestroyWindow(window_);
+  }
+
+ private:
+  HWND window_;
+};
+
 struct UnregisterAtEnd {
   ~UnregisterAtEnd() { Regsvr32(L"/u /s"); }
 };
@@ -78,6 +98,7 @@ std::string TodaysLogName(const DeviceEntryKey& key) {
 }
 
 TEST(ServiceObjectEndToEnd, RegistersAnswersAScriptLogsAndUnregisters) {
+  DesktopHeld desktop;
   UnregisterAtEnd cleanup;
   ChildOutcome registered = Regsvr32(L"/s");
   ASSERT_TRUE(registered.finished) << registered.output;
@@ -103,7 +124,7 @@ TEST(ServiceObjectEndToEnd, RegistersAnswersAScriptLogsAndUnregisters) {
   ChildOutcome ran = RunScript(folder, script);
   ASSERT_TRUE(ran.finished) << ran.output;
   EXPECT_EQ(ran.exitCode, 0u) << ran.output;
-  EXPECT_EQ(NonEmpty(SplitLines(ran.output)), (std::vector<std::string>{"103", "111", "304", "103", "103|5|text"}));
+  EXPECT_EQ(NonEmpty(SplitLines(ran.output)), (std::vector<std::string>{"103", "104", "305", "103", "103|5|text"}));
 
   std::vector<std::string> log;
   for (const std::string& line : NonEmpty(SplitLines(folder.Read(TodaysLogName(key))))) {
@@ -112,7 +133,7 @@ TEST(ServiceObjectEndToEnd, RegistersAnswersAScriptLogsAndUnregisters) {
   const std::vector<std::string> expected = {
       "Inf:Default:Enter   : CPOSPrinter::OpenService",
       "Inf:Default:Enter   :   Param :   DeviceName is " + key.DeviceName(),
-      "Err:Default:Error   :   ResultCode is 111",
+      "Err:Default:Error   :   ResultCode is 104",
       "Err:Default:Error   : CPOSPrinter::OpenService",
       "Inf:Default:Enter   : CPOSPrinter::PrintNormal",
       "Inf:Default:Enter   :   Param:   Station is 2, Data is after open",
@@ -130,6 +151,48 @@ TEST(ServiceObjectEndToEnd, RegistersAnswersAScriptLogsAndUnregisters) {
   EXPECT_EQ(unregistered.exitCode, 0u) << unregistered.output;
   EXPECT_FALSE(ClassesKeyExists(kClassKey));
   EXPECT_FALSE(ClassesKeyExists(kPosPrinterSoProgId));
+}
+
+// The claim semaphore works across processes: while this process holds the claim, the
+// probe's Claim with a short time-out answers 112; once released, it answers 0.
+TEST(ServiceObjectEndToEnd, ClaimExcludesAnotherProcessUntilReleased) {
+  DesktopHeld desktop;
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  DeviceEntryKey key("RZ240SER", {});
+  {
+    testing::ServiceObjectDll dll;
+    com::ComPtr<IDispatch> object = dll.Create();
+    ASSERT_TRUE(object);
+    auto* control = new testing::TestControlObject;
+    auto call = [&](const wchar_t* name, std::vector<com::Variant> args) {
+      com::Variant result;
+      EXPECT_EQ(com::InvokeByName(object.Get(), name, args, &result), S_OK);
+      return result.Type() == VT_I4 ? V_I4(&result.Raw()) : -1;
+    };
+    std::vector<com::Variant> open;
+    open.emplace_back(std::wstring_view(L"POSPrinter"));
+    open.emplace_back(std::wstring(key.DeviceName().begin(), key.DeviceName().end()));
+    open.emplace_back(static_cast<IDispatch*>(control));
+    ASSERT_EQ(call(L"OpenService", std::move(open)), 0);
+    std::vector<com::Variant> claim;
+    claim.emplace_back(0L);
+    ASSERT_EQ(call(L"Claim", std::move(claim)), 0);
+
+    const std::wstring probe = L"\"" + rz::harness::BesideProgram(L"so_claim_probe.exe") + L"\" " +
+                               std::wstring(key.DeviceName().begin(), key.DeviceName().end()) + L" 200";
+    ChildOutcome held = RunChild(probe, kChildTimeoutMs);
+    ASSERT_TRUE(held.finished) << held.output;
+    EXPECT_EQ(NonEmpty(SplitLines(held.output)), std::vector<std::string>{"112"});
+
+    EXPECT_EQ(call(L"Release", {}), 0);
+    ChildOutcome released = RunChild(probe, kChildTimeoutMs);
+    ASSERT_TRUE(released.finished) << released.output;
+    EXPECT_EQ(NonEmpty(SplitLines(released.output)), std::vector<std::string>{"0"});
+    EXPECT_EQ(call(L"Close", {}), 0);
+    object.Reset();
+    control->Release();
+  }
+  CoUninitialize();
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+#pragma once
+
+// Resources of RZPOSPrinterCO.dll.
+#define IDS_CONTROL_TYPE_NAME 1
+#define IDS_CONTROL_DESCRIPTION 101
+#define IDS_CONTROL_VERSION 102
+#define IDB_CONTROL_TOOLBOX 1
+#define IDB_CONTROL_DESIGN 203

@@ -1,0 +1,256 @@
+// The port layer of CCommDevice: open and close through the port-sharing process, serial
+// set-up, parallel modes, USB printers, presence and power tests, the USB receive.
+#include <windows.h>
+#include <winioctl.h>
+#include <ntddpar.h>
+
+#include "opos/link/c_comm_device.h"
+#include "opos/link/decimal_text.h"
+#include "opos/link/overlapped_io.h"
+#include "opos/link/usb_printer_match.h"
+#include "opos/service/result_codes.h"
+#include "ports/port_seam.h"
+
+namespace rz::opos {
+namespace {
+
+constexpr DWORD kReadIntervalTimeout = 0;
+constexpr DWORD kReadTotalTimeoutMultiplier = 0;
+constexpr DWORD kReadTotalTimeoutConstant = 10;
+constexpr DWORD kWriteTotalTimeoutMultiplier = 0;
+constexpr DWORD kWriteTotalTimeoutConstant = 2000;
+constexpr DWORD kQueueSize = 4096;
+constexpr BYTE kParallelOffLine = 0x08;
+constexpr BYTE kParallelPowerOff = 0x10;
+constexpr DWORD kUsbReadChunk = 64;
+constexpr DWORD kUsbReadWaitMs = 1000;
+
+// The major version of the running Windows, as the system reports it (not the
+// compatibility value that GetVersionEx hands to programs without a manifest).
+DWORD WindowsMajorVersion() {
+  using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  FARPROC address = ntdll == nullptr ? nullptr : GetProcAddress(ntdll, "RtlGetVersion");
+  auto getVersion = reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(address));
+  if (getVersion == nullptr || getVersion(&info) != 0) return 0;
+  return info.dwMajorVersion;
+}
+
+// One device control request on an overlapped port, waited for until it completes.
+bool DeviceControl(HANDLE port, DWORD code, void* in, DWORD inSize, void* out, DWORD outSize) {
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (event == nullptr) return false;
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = event;
+  DWORD bytes = 0;
+  bool done = DeviceIoControl(port, code, in, inSize, out, outSize, &bytes, &overlapped) != FALSE;
+  if (!done && GetLastError() == ERROR_IO_PENDING) done = GetOverlappedResult(port, &overlapped, &bytes, TRUE) != FALSE;
+  CloseHandle(event);
+  return done;
+}
+
+bool Negotiate(HANDLE port, USHORT mask) {
+  PARCLASS_NEGOTIATION_MASK negotiation{mask, mask};
+  return DeviceControl(port, IOCTL_IEEE1284_NEGOTIATE, &negotiation, sizeof negotiation, &negotiation,
+                       sizeof negotiation);
+}
+
+}  // namespace
+
+std::string CCommDevice::UsbVendorProduct() const { return std::string(UsbVendorProductText(deviceName_)); }
+
+std::uint32_t CCommDevice::ModelNumber() const { return UsbModelNumber(deviceName_); }
+
+std::optional<std::vector<std::string>> CCommDevice::UsbPaths() const { return Seam().UsbPrinterDevicePaths(); }
+
+int CCommDevice::OpenPort(const std::string& portName, const std::string& protocol, int parallelFlag, int serialFlag,
+                          int usbFlag, const std::string& sharingId, const std::string& resetTimeout) {
+  if (port_ != nullptr) return OPOS_SUCCESS;
+  portName_ = portName;
+  parallel_ = parallelFlag;
+  serial_ = serialFlag;
+  protocol_ = protocol;
+  sharingId_ = sharingId;
+  resetTimeoutText_ = resetTimeout;
+  usb_ = usbFlag;
+  errorRecovery_ = settings_ != nullptr && !settings_->errorRecoveryOff ? 1 : 0;
+  resetTimeout_ = static_cast<DWORD>(ParseDecimal(resetTimeout));
+  if (usb_) {
+    log_.Info(LogText("USBドライバロード/アンロードタイムアウト時間 = %d(ms)", static_cast<int>(resetTimeout_)));
+    if (FindUsbDevice() != 1) {
+      log_.Error("USBドライバがロードされていないため、即時にエラーを通知します。");
+      return OPOS_E_NOHARDWARE;
+    }
+  }
+  const HANDLE handle = sharedPort_.Open(sharingId_, portName_, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr, ModelNumber());
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return OPOS_E_FAILURE;
+  port_ = handle;
+  if (!sharedPort_.IsShared()) {
+    if (serial_) {
+      SetUpSerialPort(true);
+    } else if (!usb_) {
+      SetTimeouts(true);
+    }
+  }
+  sharedPort_.ReleaseCreationLock();
+  PurgeComm(port_, PURGE_TXCLEAR);
+  PurgeComm(port_, PURGE_RXCLEAR);
+  sendTimeout_ = settings_ != nullptr ? static_cast<DWORD>(ParseDecimal(settings_->sendTimeout)) : 0;
+  suspended_.Set(0);
+  if (!usb_ && (serial_ ? IsPowerOn() : CheckPortStatus()) == 0) {
+    sharedPort_.Close();
+    port_ = nullptr;
+    suspended_.Set(0);
+    return OPOS_E_NOHARDWARE;
+  }
+  fullReset_ = 0;
+  return OPOS_SUCCESS;
+}
+
+void CCommDevice::SetUpSerialPort(bool logValues) {
+  PurgeComm(port_, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+  SetTimeouts(logValues);
+  SetupComm(port_, kQueueSize, kQueueSize);
+  SetCommMask(port_, EV_RXCHAR);
+  ApplyLineSettings();
+}
+
+void CCommDevice::SetTimeouts(bool logValues) {
+  COMMTIMEOUTS timeouts{kReadIntervalTimeout, kReadTotalTimeoutMultiplier, kReadTotalTimeoutConstant,
+                        kWriteTotalTimeoutMultiplier, kWriteTotalTimeoutConstant};
+  if (logValues) {
+    log_.Info(LogText("ReadIntervalTimeout = %d", static_cast<int>(timeouts.ReadIntervalTimeout)));
+    log_.Info(LogText("ReadTotalTimeoutMultiplier = %d", static_cast<int>(timeouts.ReadTotalTimeoutMultiplier)));
+    log_.Info(LogText("ReadTotalTimeoutConstant = %d", static_cast<int>(timeouts.ReadTotalTimeoutConstant)));
+    log_.Info(LogText("WriteTotalTimeoutMultiplier = %d", static_cast<int>(timeouts.WriteTotalTimeoutMultiplier)));
+    log_.Info(LogText("WriteTotalTimeoutConstant = %d", static_cast<int>(timeouts.WriteTotalTimeoutConstant)));
+  }
+  SetCommTimeouts(port_, &timeouts);
+}
+
+// The line settings as read, with the protocol text applied by the system's mode parser
+// (baud, parity, data bits, stop bits, then x for XON/XOFF or p for hardware handshake).
+void CCommDevice::ApplyLineSettings() {
+  DCB dcb{};
+  dcb.DCBlength = sizeof dcb;
+  GetCommState(port_, &dcb);
+  if (!BuildCommDCBA(protocol_.c_str(), &dcb)) {
+    log_.Error(LogText("BuildCommDCB の GetLastError = %lu", GetLastError()));
+  }
+  dcb.fBinary = TRUE;
+  dcb.fNull = FALSE;
+  SetCommState(port_, &dcb);
+}
+
+int CCommDevice::ReopenPort() {
+  const HANDLE handle = sharedPort_.Open(sharingId_, portName_, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr, ModelNumber());
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    port_ = nullptr;
+    return 0;
+  }
+  port_ = handle;
+  if (!sharedPort_.IsShared() && serial_) SetUpSerialPort(false);
+  sharedPort_.ReleaseCreationLock();
+  return 1;
+}
+
+int CCommDevice::ForceClosePort() {
+  if (sharedPort_.IsOpen()) sharedPort_.ForceClose();
+  port_ = nullptr;  // the handle is closed: nothing may use it until ReopenPort
+  return 1;
+}
+
+int CCommDevice::ClosePort() {
+  if (port_ != nullptr) {
+    PurgeComm(port_, PURGE_TXCLEAR);
+    PurgeComm(port_, PURGE_RXCLEAR);
+  }
+  sharedPort_.Close();
+  port_ = nullptr;
+  suspended_.Set(0);
+  return OPOS_SUCCESS;
+}
+
+int CCommDevice::FindUsbDevice() {
+  const auto paths = UsbPaths();
+  if (!paths) return 3;
+  return FindUsbPath(*paths, UsbVendorProduct(), portName_) ? 1 : 2;
+}
+
+int CCommDevice::ListUsbPrinters(std::vector<std::string>& instanceTexts) {
+  instanceTexts.clear();
+  const auto paths = UsbPaths();
+  if (!paths) return 3;
+  instanceTexts = UsbInstanceTexts(*paths, UsbVendorProduct());
+  return instanceTexts.empty() ? 2 : 1;
+}
+
+HANDLE CCommDevice::OpenUsbDevice(const std::string& portName) {
+  const auto paths = UsbPaths();
+  if (!paths) return nullptr;
+  const auto path = FindUsbPath(*paths, UsbVendorProduct(), portName);
+  if (!path) return nullptr;
+  const HANDLE handle = CreateFileA(path->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OVERLAPPED, nullptr);
+  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+int CCommDevice::SetParallelMode(int mode) {
+  DWORD modes[1] = {};
+  DWORD answer[1] = {};
+  DeviceControl(port_, IOCTL_PAR_GET_DEFAULT_MODES, modes, sizeof modes, answer, sizeof answer);
+  const DWORD major = WindowsMajorVersion();
+  if (major != 5 && major != 6) return 1;
+  static constexpr USHORT kModeBits[] = {CENTRONICS, IEEE_COMPATIBILITY, NIBBLE};
+  if (mode < 0 || mode > 2) return 0;
+  if (major == 6 && mode == 0 && !Negotiate(port_, 0)) return 0;
+  return Negotiate(port_, kModeBits[mode]) ? 1 : 0;
+}
+
+int CCommDevice::CheckPortStatus() {
+  if (usb_) {
+    const int found = FindUsbDevice();
+    if (found == 3) log_.Error("USBドライバのセットアップに失敗している可能性があります。");
+    return found == 1 ? 1 : 0;
+  }
+  if (port_ == nullptr) return 0;
+  BYTE status = 0;
+  if (!Seam().ParallelStatus(port_, portName_, &status)) return 0;
+  return status != 0 && (status & (kParallelOffLine | kParallelPowerOff)) == 0 ? 1 : 0;
+}
+
+int CCommDevice::IsPowerOn() {
+  if (port_ == nullptr) return 0;
+  if (usb_) return CheckPortStatus();
+  DWORD status = 0;
+  if (!Seam().ModemStatus(port_, portName_, &status)) return 0;
+  return (status & MS_DSR_ON) != 0 ? 1 : 0;
+}
+
+int CCommDevice::USB_RecvData() {
+  for (;;) {
+    std::uint8_t buffer[kUsbReadChunk] = {};
+    const IoOutcome read = ReadOverlapped(port_, buffer, kUsbReadChunk, kUsbReadWaitMs);
+    if (read.kind == IoOutcome::Kind::kTimedOut) {
+      log_.Error("データ受信中にWaitForSingleObject 実行後、タイムアウトを検知しました。");
+      return 1;
+    }
+    DWORD got = read.bytes;
+    if (read.kind == IoOutcome::Kind::kFailed) {
+      log_.Error(LogText("ReadFile の GetLastError = %d", static_cast<int>(read.error)));
+      got = 0;
+    }
+    if (got > 0) {
+      LogData(kLogInfo, "受信データ", buffer, got, "USB_RecvData");
+      received_.insert(received_.end(), buffer, buffer + got);
+    }
+    if (got < kUsbReadChunk) return 1;
+    Sleep(1);
+  }
+}
+
+}  // namespace rz::opos

@@ -1,0 +1,24 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+namespace rz::opos {
+
+// One overlapped read or write on a port opened for overlapped I/O, waited for up to a
+// time-out (INFINITE: until it completes). A request that outlives its time-out is cancelled
+// and its completion awaited before the call returns, so the buffer and the OVERLAPPED record
+// are never left in use.
+struct IoOutcome {
+  enum class Kind { kDone, kFailed, kTimedOut };
+  Kind kind = Kind::kFailed;
+  DWORD bytes = 0;
+  DWORD error = ERROR_SUCCESS;
+
+  bool Done() const { return kind == Kind::kDone; }
+};
+
+IoOutcome WriteOverlapped(HANDLE port, const void* data, DWORD length, DWORD timeoutMs = INFINITE);
+IoOutcome ReadOverlapped(HANDLE port, void* buffer, DWORD capacity, DWORD timeoutMs = INFINITE);
+
+}  // namespace rz::opos

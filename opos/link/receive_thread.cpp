@@ -1,0 +1,67 @@
+// The receive thread of the serial link: reads the printer's answers one byte at a time
+// under the receive lock and acts on them.
+#include "opos/link/c_comm_device.h"
+#include "opos/link/c_printer_device_state.h"
+#include "opos/link/link_answers.h"
+#include "opos/link/overlapped_io.h"
+
+namespace rz::opos {
+namespace {
+
+constexpr DWORD kStatusBytePauseMs = 10;
+
+// One byte from the port; false when none came (the port's read time-out is 10 ms).
+bool ReadByte(HANDLE port, std::uint8_t& byte, const LinkLog& log) {
+  if (port == nullptr) return false;
+  const IoOutcome read = ReadOverlapped(port, &byte, 1);
+  if (read.kind == IoOutcome::Kind::kFailed) {
+    log.Error(LogText("ReadFile の GetLastError = %d", static_cast<int>(read.error)));
+    return false;
+  }
+  return read.Done() && read.bytes == 1;
+}
+
+}  // namespace
+
+void CCommDevice::DoRecvThreadSerial(const win32::StopFlag& stop) {
+  log_.Info("CCommDevice::DoRecvThreadSerial");
+  receiveThreadId_.Set(GetCurrentThreadId());
+  LinkAnswers answers(*this, "DoRecvThreadSerial");
+  AnswerParser parser(answers);
+  while (!stop.IsSet()) {
+    {
+      win32::Lock lock(receiveLock_);
+      deviceState_->ReportOnline(GetPowerFlag() != 0);
+      while (GetPowerFlag() != 0) {
+        std::uint8_t byte = 0;
+        if (ReadByte(port_, byte, log_)) {
+          parser.Feed(byte);
+          if (!parser.InMessage()) break;
+          continue;
+        }
+        if (parser.InStatusBlock()) {
+          if (GetPowerFlag() == 0) {
+            log_.Error("ASB取得中に、0バイト受信し、電源オフ状態であるため、ループを終了します。");
+          } else if (stop.IsSet()) {
+            log_.Error("ASB取得中に、0バイト受信し、スレッド終了指示されたため、ループを終了します。");
+          } else {
+            Sleep(kStatusBytePauseMs);
+            continue;
+          }
+          parser.Reset();
+          break;
+        }
+        parser.NoByte(GetTickCount64() - answers.TextStart(), sendTimeout_);
+        if (!parser.InTextAnswer()) break;
+        Sleep(kStatusBytePauseMs);
+      }
+    }
+    // A recovery asked for while the receive lock was held runs now, outside it.
+    RunPendingRestore();
+    Sleep(1);
+  }
+  receiveThreadId_.Set(0);
+  log_.Info("CCommDevice::DoRecvThreadSerial Exit");
+}
+
+}  // namespace rz::opos

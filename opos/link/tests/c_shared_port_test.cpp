@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "beside_program.h"
+#include "child_process.h"
+#include "opos/link/c_shared_port.h"
+#include "opos/link/shared_port_layout.h"
+#include "shared_port_fixture.h"
+
+namespace rz::opos {
+namespace {
+namespace sp = shared_port;
+
+HANDLE OpenShared(CSharedPort& port, const std::string& id, const std::string& portName) {
+  return port.Open(id, portName, sp::kAccessReadWrite, 0, nullptr, sp::kOpenExisting, sp::kFlagOverlapped, nullptr,
+                   1);
+}
+
+harness::ChildOutcome RunPeer(const std::string& id, const std::string& portName, const char* mode, int value) {
+  const std::wstring line = L"\"" + harness::BesideProgram(L"shared_port_peer.exe") + L"\" " +
+                            std::wstring(id.begin(), id.end()) + L" " + std::wstring(portName.begin(), portName.end()) +
+                            L" " + std::wstring(mode, mode + strlen(mode)) + L" " + std::to_wstring(value);
+  harness::ChildOutcome outcome = harness::RunChild(line, 30000);
+  while (!outcome.output.empty() && (outcome.output.back() == '\n' || outcome.output.back() == '\r')) {
+    outcome.output.pop_back();
+  }
+  return outcome;
+}
+
+// True when nobody holds the named mutex (taken and given back at once).
+bool MutexIsFree(const std::string& name) {
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  const DWORD wait = WaitForSingleObject(mutex, 0);
+  if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) ReleaseMutex(mutex);
+  CloseHandle(mutex);
+  return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+}
+
+using CSharedPortTest = SharedPortTest;
+
+TEST_F(CSharedPortTest, SecondProcessSeesThePortSharedAndTheViewWordsOfTheFirst) {
+  CSharedPort first;
+  ASSERT_NE(OpenShared(first, id_, sim.PortName()), INVALID_HANDLE_VALUE);
+  first.ReleaseCreationLock();
+  EXPECT_EQ(first.IsShared(), 0);
+  ASSERT_EQ(first.SetDrawerState(1), 1);
+
+  const harness::ChildOutcome peer = RunPeer(id_, sim.PortName(), "close", 7);
+  ASSERT_TRUE(peer.finished);
+  EXPECT_EQ(peer.output, "shared=1 drawer=1");
+  EXPECT_EQ(first.GetDrawerState(), 7u) << "a word written by the other process";
+  EXPECT_EQ(UsersOf(sim.PortName()), 1) << "the peer's close notice took one user away";
+
+  EXPECT_EQ(first.Close(), 1);
+  EXPECT_EQ(UsersOf(sim.PortName()), 0);
+  EXPECT_EQ(first.Close(), 0) << "closing twice";
+  EXPECT_EQ(first.SetDrawerState(3), 1) << "the view outlives the port";
+  EXPECT_EQ(first.GetDrawerState(), 3u);
+  EXPECT_EQ(first.GetResetFlag(), 0u);
+}
+
+TEST_F(CSharedPortTest, ForceCloseRepeatsTheCloseNoticeUntilThePortIsDropped) {
+  CSharedPort first;
+  ASSERT_NE(OpenShared(first, id_, sim.PortName()), INVALID_HANDLE_VALUE);
+  first.ReleaseCreationLock();
+  const harness::ChildOutcome peer = RunPeer(id_, sim.PortName(), "detach", 0);
+  ASSERT_TRUE(peer.finished);
+  EXPECT_EQ(peer.output, "shared=1 drawer=0");
+  EXPECT_EQ(UsersOf(sim.PortName()), 2) << "a detach sends no notice";
+
+  EXPECT_EQ(first.ForceClose(), 1);
+  EXPECT_EQ(UsersOf(sim.PortName()), 0);
+
+  CSharedPort again;
+  ASSERT_NE(OpenShared(again, id_, sim.PortName()), INVALID_HANDLE_VALUE);
+  again.ReleaseCreationLock();
+  EXPECT_EQ(again.IsShared(), 0) << "the port was opened afresh";
+}
+
+TEST_F(CSharedPortTest, SecondOpenWaitsForTheFirstOnesCreationLock) {
+  CSharedPort first;
+  ASSERT_NE(OpenShared(first, id_, sim.PortName()), INVALID_HANDLE_VALUE);
+  std::atomic<bool> done{false};
+  harness::ChildOutcome peer;
+  std::thread runner([&] {
+    peer = RunPeer(id_, sim.PortName(), "close", 0);
+    done = true;
+  });
+  Sleep(1500);
+  EXPECT_FALSE(done) << "the peer got past the creation mutex";
+  first.ReleaseCreationLock();
+  runner.join();
+  EXPECT_EQ(peer.output, "shared=1 drawer=0");
+  first.Close();
+}
+
+TEST_F(CSharedPortTest, RefusedPortFailsTheOpenWithNothingHeld) {
+  CSharedPort port;
+  const std::string forged = "C:\\windows\\win.ini";
+  EXPECT_EQ(OpenShared(port, id_, forged), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(port.IsOpen(), 0);
+  EXPECT_TRUE(MutexIsFree(sp::NamesFor(id_, forged).creationMutex));
+  EXPECT_EQ(port.GetDrawerState(), 0u) << "no view after a failed open";
+  ASSERT_NE(OpenShared(port, id_, sim.PortName()), INVALID_HANDLE_VALUE);
+  port.ReleaseCreationLock();
+  port.Close();
+}
+
+TEST_F(CSharedPortTest, ReopeningLeaksNoHandles) {
+  CSharedPort port;
+  auto cycle = [&] {
+    ASSERT_NE(OpenShared(port, id_, sim.PortName()), INVALID_HANDLE_VALUE);
+    port.ReleaseCreationLock();
+    port.SetDrawerState(9);
+    port.Close();
+  };
+  cycle();
+  DWORD before = 0;
+  ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &before));
+  for (int i = 0; i < 10; ++i) cycle();
+  DWORD after = 0;
+  ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &after));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(port.GetDrawerState(), 9u) << "the words live on across reopens";
+}
+
+TEST_F(CSharedPortTest, MissingSharingWindowFailsAfterTheBoundedWait) {
+  // The stand-in leaves at once when its instance mutex is taken: no window ever appears.
+  HANDLE instance = CreateMutexA(nullptr, FALSE, ("RZSharedPortStandIn" + id_).c_str());
+  CSharedPort port;
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(OpenShared(port, id_, sim.PortName()), INVALID_HANDLE_VALUE);
+  const ULONGLONG elapsed = GetTickCount64() - start;
+  EXPECT_GE(elapsed, CSharedPort::kWindowWaitMs - 500);
+  EXPECT_LT(elapsed, CSharedPort::kWindowWaitMs + 10000);
+  EXPECT_TRUE(MutexIsFree(sp::NamesFor(id_, sim.PortName()).creationMutex));
+  CloseHandle(instance);
+}
+
+TEST(SharedPortCommandLineTest, ProgramPathAndIdAreQuoted) {
+  EXPECT_EQ(SharedPortCommandLine("C:\\OPOS\\RZ 240\\RZSharedPort.exe", "1 2"),
+            "\"C:\\OPOS\\RZ 240\\RZSharedPort.exe\" \"1 2\"");
+  EXPECT_EQ(SharedPortCommandLine("C:\\RZSharedPort.exe", "1\" & calc"), "");
+}
+
+}  // namespace
+}  // namespace rz::opos

@@ -1,0 +1,50 @@
+#include "shared_port_fixture.h"
+
+#include "opos/link/shared_port_layout.h"
+
+namespace rz::opos {
+namespace sp = shared_port;
+
+HWND SharingWindow(const std::string& id) {
+  const sp::Names names = sp::NamesFor(id, "");
+  return FindWindowA(names.windowClass.c_str(), names.windowTitle.c_str());
+}
+
+void SharedPortTest::SetUp() {
+  SimulatorTest::SetUp();
+  static int counter = 0;
+  id_ = "T" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
+}
+
+void SharedPortTest::TearDown() {
+  if (HWND window = SharingWindow(id_)) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    if (process != nullptr) {
+      WaitForSingleObject(process, 10000);
+      CloseHandle(process);
+    }
+  }
+  SimulatorTest::TearDown();
+}
+
+long SharedPortTest::UsersOf(const std::string& portName) const {
+  HWND window = SharingWindow(id_);
+  if (window == nullptr) return 0;
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, sp::NamesFor(id_, "").mapping.c_str());
+  if (mapping == nullptr) return 0;
+  auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sp::kViewSize));
+  long users = 0;
+  if (view != nullptr) {
+    sp::WritePortName(view, portName);
+    users = static_cast<long>(
+        SendMessageA(window, RegisterWindowMessageA(sp::kRegisteredMessage.data()), sp::kUserCount, 0));
+    UnmapViewOfFile(view);
+  }
+  CloseHandle(mapping);
+  return users;
+}
+
+}  // namespace rz::opos
