@@ -1,7 +1,5 @@
 #include "child_process.h"
 
-#include <thread>
-
 namespace rz::harness {
 namespace {
 
@@ -14,12 +12,18 @@ struct Pipe {
   }
 };
 
-std::string ReadToEnd(HANDLE pipe) {
-  std::string text;
+// Appends what the pipe holds now, without waiting for more. The pipe's end of file is no
+// sign of anything: a program the child started (Wine's desktop process, say) may hold the
+// writing end for as long as it lives.
+void DrainAvailable(HANDLE pipe, std::string& text) {
   char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(pipe, buffer, sizeof(buffer), &got, nullptr) && got > 0) text.append(buffer, got);
-  return text;
+  DWORD available = 0;
+  while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+    DWORD got = 0;
+    const DWORD want = available < sizeof(buffer) ? available : sizeof(buffer);
+    if (!ReadFile(pipe, buffer, want, &got, nullptr) || got == 0) return;
+    text.append(buffer, got);
+  }
 }
 
 }  // namespace
@@ -48,10 +52,20 @@ ChildOutcome RunChild(const std::wstring& commandLine, DWORD timeoutMs) {
   CloseHandle(pipe.write);
   pipe.write = nullptr;
 
-  std::thread reader([&] { outcome.output = ReadToEnd(pipe.read); });
-  outcome.finished = WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0;
-  if (!outcome.finished) TerminateProcess(process.hProcess, 1);
-  reader.join();
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  for (;;) {
+    DrainAvailable(pipe.read, outcome.output);
+    if (WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0) {
+      outcome.finished = true;
+      break;
+    }
+    if (GetTickCount64() >= deadline) {
+      TerminateProcess(process.hProcess, 1);
+      WaitForSingleObject(process.hProcess, 5000);
+      break;
+    }
+  }
+  DrainAvailable(pipe.read, outcome.output);
   GetExitCodeProcess(process.hProcess, &outcome.exitCode);
   CloseHandle(process.hProcess);
   return outcome;

@@ -53,23 +53,6 @@ ChildOutcome Regsvr32(const std::wstring& options) {
                   kChildTimeoutMs);
 }
 
-// A hidden window of this process for the test's lifetime. The service object creates a
-// window in the script host; when no program of the prefix has a window yet, Wine starts its
-// desktop process from that child, which then inherits the child's output pipe and holds it
-// open for ever. With a window here, the desktop process is this program's.
-class DesktopHeld {
- public:
-  DesktopHeld()
-      : window_(CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleA(nullptr),
-                                nullptr)) {}
-  ~DesktopHeld() {
-    if (window_ != nullptr) DestroyWindow(window_);
-  }
-
- private:
-  HWND window_;
-};
-
 struct UnregisterAtEnd {
   ~UnregisterAtEnd() { Regsvr32(L"/u /s"); }
 };
@@ -98,7 +81,6 @@ std::string TodaysLogName(const DeviceEntryKey& key) {
 }
 
 TEST(ServiceObjectEndToEnd, RegistersAnswersAScriptLogsAndUnregisters) {
-  DesktopHeld desktop;
   UnregisterAtEnd cleanup;
   ChildOutcome registered = Regsvr32(L"/s");
   ASSERT_TRUE(registered.finished) << registered.output;
@@ -156,7 +138,6 @@ TEST(ServiceObjectEndToEnd, RegistersAnswersAScriptLogsAndUnregisters) {
 // The claim semaphore works across processes: while this process holds the claim, the
 // probe's Claim with a short time-out answers 112; once released, it answers 0.
 TEST(ServiceObjectEndToEnd, ClaimExcludesAnotherProcessUntilReleased) {
-  DesktopHeld desktop;
   ASSERT_EQ(CoInitialize(nullptr), S_OK);
   DeviceEntryKey key("RZ240SER", {});
   {
