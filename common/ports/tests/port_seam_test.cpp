@@ -115,7 +115,8 @@ TEST_F(SeamKeyTest, UsbListHoldsPluggedSimulatorsOnly) {
   ASSERT_TRUE(paths);
   EXPECT_EQ(std::count(paths->begin(), paths->end(), kUsbPathA), 1);
   EXPECT_EQ(std::count(paths->begin(), paths->end(), "-"), 0);
-  EXPECT_EQ(unplugged.QuestionCount(), 1);
+  // Other test programs of the prefix may list their simulators at the same time.
+  EXPECT_GE(unplugged.QuestionCount(), 1);
 
   server_.SetReply("usb-path", "OK -");
   const auto after = seam->UsbPrinterDevicePaths();
