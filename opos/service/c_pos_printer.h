@@ -148,6 +148,8 @@ class CPOSPrinter final : public DeviceStateClient, private HiddenWindowHandler 
   const PrinterProperties& Properties() const { return properties_; }
   PrinterConditions Conditions() const { return conditions_.Get(); }
   const CPrinterSettings& Settings() const { return settings_; }
+  // The record the link updates while it opens the device (Port, PrinterSerialNo).
+  CPrinterSettings& LinkSettings() { return settings_; }
   const std::string& DeviceRegistryName() const { return deviceRegistryName_; }
   CPrinterDeviceState& DeviceState() { return deviceState_; }
   DeviceLink& Link() { return *link_; }

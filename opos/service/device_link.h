@@ -36,8 +36,9 @@ class DeviceLink {
   virtual std::int32_t RestorePrinter(std::int32_t mode, std::int32_t flags) = 0;
 };
 
-// The link of a service object. Until the link is built, its port cannot be opened:
-// enabling answers 111 (OPOS_E_FAILURE), as for a port-sharing open that fails.
+// The link of a service object: the printer link of a serial, USB or parallel device. A LAN
+// device cannot be enabled yet: enabling answers 111 (OPOS_E_FAILURE), as when its
+// connection fails.
 std::unique_ptr<DeviceLink> MakeDeviceLink(CPOSPrinter& owner);
 
 }  // namespace rz::opos

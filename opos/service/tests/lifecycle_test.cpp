@@ -1,5 +1,5 @@
 // OpenService, Claim, DeviceEnabled, Release and Close with their result codes, on a link
-// whose port opens (a fake) and on the link of this build, which cannot open a port.
+// whose port opens (a fake) and on the printer link with a device entry that names no port.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ TEST_F(LifecycleTest, WalksThroughTheStatesWithTheirResultCodes) {
   EXPECT_EQ(printer->Close(), OPOS_E_CLOSED);
 }
 
-TEST_F(LifecycleTest, LinkThatCannotOpenFailsTheEnableHonestly) {
+TEST_F(LifecycleTest, DeviceWithoutAPortFailsTheEnableHonestly) {
   CPOSPrinter printer;
   ASSERT_EQ(Open(printer), OPOS_SUCCESS);
   ASSERT_EQ(printer.Claim(0), OPOS_SUCCESS);

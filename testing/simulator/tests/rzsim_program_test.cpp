@@ -203,6 +203,8 @@ TEST(RzsimProgram, NothingReachesATerminalNobodyHasOpen) {
   sim.Start();
   ASSERT_TRUE(sim.WaitReady());
   EXPECT_EQ(sim.Control("cover open"), "OK");  // its status block goes nowhere
+  // A second question is answered only after the loop has handed out the first one's output.
+  EXPECT_NE(sim.Control("status"), "");
   const int tty = sim.OpenTerminal();
   ASSERT_GE(tty, 0);
   WriteAll(tty, Hex("10 04 02"));
