@@ -35,7 +35,7 @@ function(rz_test name)
   list(JOIN labels "${escape};" labels)
   set(lock)
   if(T_RESOURCE_LOCK)
-    # Tests that share machine-wide state (a COM registration) take turns.
+    # Tests that share machine-wide state (a COM registration, the Wine spooler) take turns.
     set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120

@@ -2,22 +2,12 @@
 
 #include <winspool.h>
 
+#include "standin_printer_driver.h"
 
 namespace rz::standins {
 namespace {
 
 constexpr wchar_t kDriverName[] = L"RZ240 Render Engine Stand-in";
-
-bool EnsureDriver() {
-  DRIVER_INFO_3W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(kDriverName);
-  driver.pDriverPath = const_cast<LPWSTR>(L"wineps.drv");
-  driver.pDataFile = const_cast<LPWSTR>(L"wineps.drv");
-  driver.pConfigFile = const_cast<LPWSTR>(L"wineps.drv");
-  return AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), APD_COPY_NEW_FILES) ||
-         GetLastError() == ERROR_PRINTER_DRIVER_ALREADY_INSTALLED;
-}
 
 std::wstring Wide(const std::string& text) {
   return std::wstring(text.begin(), text.end());
@@ -58,7 +48,7 @@ bool TestPrinter::Create(const std::wstring& name, const std::string& unixPort) 
       return false;
     }
   }
-  if (!EnsureDriver()) return false;
+  if (!InstallStandinPrinterDriver(kDriverName)) return false;
   name_ = name;
   std::wstring port = Wide(unixPort);
   PRINTER_INFO_2W info{};

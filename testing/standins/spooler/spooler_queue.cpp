@@ -6,21 +6,12 @@
 #include <cstring>
 
 #include "spooler_calls.h"
+#include "standin_printer_driver.h"
 
 namespace rz::standins {
 namespace {
 
 constexpr wchar_t kDriverName[] = L"RZ240 Stand-in Driver";
-
-bool AddStandinDriver() {
-  DRIVER_INFO_3W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(kDriverName);
-  driver.pDriverPath = const_cast<LPWSTR>(L"wineps.drv");
-  driver.pDataFile = const_cast<LPWSTR>(L"wineps.drv");
-  driver.pConfigFile = const_cast<LPWSTR>(L"wineps.drv");
-  return AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), APD_COPY_NEW_FILES) != FALSE;
-}
 
 // Packs job records and their texts into the caller's buffer, as EnumJobs does.
 template <typename Info, typename Fill>
@@ -67,7 +58,7 @@ SpoolerQueue& SpoolerQueue::Instance() {
 
 bool SpoolerQueue::CreatePrinter(const std::wstring& name) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!AddStandinDriver()) return false;
+  if (!InstallStandinPrinterDriver(kDriverName)) return false;
   PRINTER_INFO_2W info{};
   info.pPrinterName = const_cast<LPWSTR>(name.c_str());
   info.pPortName = const_cast<LPWSTR>(L"FILE:");
