@@ -1,0 +1,27 @@
+#include "opos/translate/counted_escape.h"
+#include "opos/translate/print_translation.h"
+
+namespace rz::opos {
+
+std::vector<std::uint8_t> NormalizeLineEnds(std::span<const std::uint8_t> data) {
+  std::vector<std::uint8_t> out;
+  out.reserve(data.size());
+  std::size_t at = 0;
+  while (at < data.size()) {
+    if (const auto escape = MatchCountedEscape(data, at)) {
+      // Embedded data and bar-code bodies go through untouched, CR LF included.
+      const std::size_t bodyStart = at + escape->sequenceLength;
+      const std::size_t end = bodyStart + escape->PresentBody(bodyStart, data.size());
+      out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                 data.begin() + static_cast<std::ptrdiff_t>(end));
+      at = end;
+      continue;
+    }
+    const bool crBeforeLf = data[at] == kCr && at + 1 < data.size() && data[at + 1] == kLf;
+    if (!crBeforeLf) out.push_back(data[at]);
+    ++at;
+  }
+  return out;
+}
+
+}  // namespace rz::opos
