@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "com/dispatch_call.h"
+#include "com/enumerator.h"
 
 namespace rz::com {
 
@@ -57,10 +58,24 @@ STDMETHODIMP ConnectionPoint::Unadvise(DWORD cookie) {
   return S_OK;
 }
 
+// A snapshot of the sinks connected now, each by its IUnknown.
 STDMETHODIMP ConnectionPoint::EnumConnections(IEnumConnections** out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
-  return E_NOTIMPL;
+  std::vector<ConnectionItems::Item> items;
+  try {
+    items.reserve(sinks_.size());
+    for (const Sink& sink : sinks_) {
+      ComPtr<IUnknown> identity;
+      if (FAILED(sink.target->QueryInterface(IID_IUnknown, identity.OutVoid()))) {
+        identity = ComPtr<IUnknown>(sink.target.Get());
+      }
+      items.push_back({std::move(identity), sink.cookie});
+    }
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return ConnectionEnumerator::Create(std::move(items), out);
 }
 
 void ConnectionPoint::Fire(DISPID dispid, std::span<const Variant> args) {

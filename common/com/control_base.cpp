@@ -3,6 +3,9 @@
 
 #include <olectl.h>
 
+#include <algorithm>
+
+#include "com/enumerator.h"
 #include "com/type_library.h"
 
 namespace rz::com {
@@ -40,6 +43,8 @@ STDMETHODIMP ControlBase::QueryInterface(REFIID iid, void** out) {
     found = static_cast<IPersistPropertyBag*>(this);
   } else if (IsEqualIID(iid, IID_IViewObject) || IsEqualIID(iid, IID_IViewObject2)) {
     found = static_cast<IViewObject2*>(this);
+  } else if (IsEqualIID(iid, IID_ISpecifyPropertyPages)) {
+    found = static_cast<ISpecifyPropertyPages*>(this);
   } else {
     return DispatchObject::QueryInterface(iid, out);
   }
@@ -48,10 +53,15 @@ STDMETHODIMP ControlBase::QueryInterface(REFIID iid, void** out) {
   return S_OK;
 }
 
+// The control has one connection point, for its event dispinterface.
 STDMETHODIMP ControlBase::EnumConnectionPoints(IEnumConnectionPoints** out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
-  return E_NOTIMPL;
+  try {
+    return ConnectionPointEnumerator::Create({ComPtr<IConnectionPoint>(&events_)}, out);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 STDMETHODIMP ControlBase::FindConnectionPoint(REFIID iid, IConnectionPoint** out) {
@@ -60,6 +70,21 @@ STDMETHODIMP ControlBase::FindConnectionPoint(REFIID iid, IConnectionPoint** out
   if (!IsEqualIID(iid, description_.eventIid)) return CONNECT_E_NOCONNECTION;
   events_.AddRef();
   *out = &events_;
+  return S_OK;
+}
+
+// The class ids of the control's property pages, in task memory that the host frees.
+STDMETHODIMP ControlBase::GetPages(CAUUID* pages) {
+  if (pages == nullptr) return E_POINTER;
+  pages->cElems = 0;
+  pages->pElems = nullptr;
+  const std::span<const CLSID> ids = description_.propertyPages;
+  if (ids.empty()) return S_OK;
+  auto* copy = static_cast<GUID*>(CoTaskMemAlloc(ids.size_bytes()));
+  if (copy == nullptr) return E_OUTOFMEMORY;
+  std::copy(ids.begin(), ids.end(), copy);
+  pages->cElems = static_cast<ULONG>(ids.size());
+  pages->pElems = copy;
   return S_OK;
 }
 

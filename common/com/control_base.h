@@ -21,14 +21,16 @@ struct ControlDescription {
   SIZE extentPixels;         // the control's fixed size
   UINT designBitmapId;       // bitmap resource drawn when the bounds are exactly that size
   DWORD version;             // what the control persists
+  std::span<const CLSID> propertyPages;  // named by ISpecifyPropertyPages, in this order
 };
 
 // The base of an ActiveX control without a class library: the type-library-driven IDispatch
 // of its default interface (Invoke runs the member table, see DispatchObject), a connection
 // point for its event dispinterface with IConnectionPointContainer and IProvideClassInfo2,
-// and the embedding interfaces a forms host asks for: IOleObject, IOleControl,
-// IPersistStreamInit, IPersistPropertyBag and IViewObject2. The control is invisible at run
-// time; it only draws its bitmap at design time and persists its version.
+// the embedding interfaces a forms host asks for: IOleObject, IOleControl,
+// IPersistStreamInit, IPersistPropertyBag and IViewObject2, and ISpecifyPropertyPages. The
+// control is invisible at run time; it only draws its bitmap at design time and persists its
+// version.
 class ControlBase : public DispatchObject,
                     public IConnectionPointContainer,
                     public IProvideClassInfo2,
@@ -36,7 +38,8 @@ class ControlBase : public DispatchObject,
                     public IOleControl,
                     public IPersistStreamInit,
                     public IPersistPropertyBag,
-                    public IViewObject2 {
+                    public IViewObject2,
+                    public ISpecifyPropertyPages {
  public:
   // Loads the type infos from the module's type library; CreateObject calls it.
   HRESULT Initialize();
@@ -105,6 +108,9 @@ class ControlBase : public DispatchObject,
   STDMETHODIMP SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) override;
   STDMETHODIMP GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) override;
   STDMETHODIMP GetExtent(DWORD aspect, LONG index, DVTARGETDEVICE* device, LPSIZEL size) override;
+
+  // ISpecifyPropertyPages
+  STDMETHODIMP GetPages(CAUUID* pages) override;
 
  protected:
   ControlBase(DispatchTable members, const ControlDescription& description);

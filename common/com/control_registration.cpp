@@ -46,16 +46,18 @@ LONG RemoveControlKeys(const ControlEntry& control) {
 
 }  // namespace
 
-HRESULT GetControlClassObject(std::span<const ControlEntry> controls, REFCLSID clsid, REFIID iid, void** out) {
+HRESULT GetControlClassObject(std::span<const ControlEntry> controls, ClassTable classes, REFCLSID clsid, REFIID iid,
+                              void** out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   for (const ControlEntry& control : controls) {
     if (IsEqualCLSID(control.entry.clsid, clsid)) return control.entry.getClassObject(iid, out);
   }
-  return CLASS_E_CLASSNOTAVAILABLE;
+  return GetClassObject(classes, clsid, iid, out);
 }
 
-HRESULT RegisterControlServer(const TypeLibEntry& library, std::span<const ControlEntry> controls) {
+HRESULT RegisterControlServer(const TypeLibEntry& library, std::span<const ControlEntry> controls,
+                              ClassTable classes) {
   if (FAILED(RegisterModuleTypeLib())) return SELFREG_E_TYPELIB;
   const std::wstring path = Module::Current().Path();
   if (path.empty()) return SELFREG_E_CLASS;
@@ -67,15 +69,17 @@ HRESULT RegisterControlServer(const TypeLibEntry& library, std::span<const Contr
       return SELFREG_E_CLASS;
     }
   }
-  return S_OK;
+  return RegisterServer(classes);
 }
 
-HRESULT UnregisterControlServer(const TypeLibEntry& library, std::span<const ControlEntry> controls) {
+HRESULT UnregisterControlServer(const TypeLibEntry& library, std::span<const ControlEntry> controls,
+                                ClassTable classes) {
   HRESULT result = S_OK;
   if (FAILED(UnregisterModuleTypeLib(library.libid, library.major, library.minor))) result = SELFREG_E_TYPELIB;
   for (const ControlEntry& control : controls) {
     if (RemoveControlKeys(control) != ERROR_SUCCESS && result == S_OK) result = SELFREG_E_CLASS;
   }
+  if (FAILED(UnregisterServer(classes)) && result == S_OK) result = SELFREG_E_CLASS;
   return result;
 }
 

@@ -21,8 +21,9 @@ struct ControlEntry {
   UINT toolboxBitmapId;  // bitmap resource of the container's toolbox
 };
 
-// DllGetClassObject of a control module.
-HRESULT GetControlClassObject(std::span<const ControlEntry> controls, REFCLSID clsid, REFIID iid, void** out);
+// DllGetClassObject of a control module: its controls and its other classes (property pages).
+HRESULT GetControlClassObject(std::span<const ControlEntry> controls, ClassTable classes, REFCLSID clsid, REFIID iid,
+                              void** out);
 
 // DllRegisterServer of a control module: registers the type library from the module's own
 // resources (failure: SELFREG_E_TYPELIB), then each control with what control containers
@@ -33,20 +34,29 @@ HRESULT GetControlClassObject(std::span<const ControlEntry> controls, REFCLSID c
 //   TypeLib                 (default) {libid}
 //   Version                 (default) "<major>.<minor>" of the type library
 //   ToolboxBitmap32         (default) "<module path>, <bitmap id>"
-// Steps done before a failure stay.
-HRESULT RegisterControlServer(const TypeLibEntry& library, std::span<const ControlEntry> controls);
-// DllUnregisterServer: removes the type library registration and every control's keys. A
-// failing step does not stop the next one, so a half-registered module can still be removed;
-// the result is the first failure (SELFREG_E_TYPELIB, then SELFREG_E_CLASS), else S_OK.
-HRESULT UnregisterControlServer(const TypeLibEntry& library, std::span<const ControlEntry> controls);
+// The other classes (property pages) get the keys of an in-process class (a null ProgID
+// writes none). Steps done before a failure stay.
+HRESULT RegisterControlServer(const TypeLibEntry& library, std::span<const ControlEntry> controls,
+                              ClassTable classes);
+// DllUnregisterServer: removes the type library registration, every control's keys and the
+// other classes' keys. A failing step does not stop the next one, so a half-registered module
+// can still be removed; the result is the first failure (SELFREG_E_TYPELIB, then
+// SELFREG_E_CLASS), else S_OK.
+HRESULT UnregisterControlServer(const TypeLibEntry& library, std::span<const ControlEntry> controls,
+                                ClassTable classes);
 
 }  // namespace rz::com
 
-// Defines the four exports of a control module from its type library and control table.
-#define RZ_CONTROL_SERVER_EXPORTS(typeLib, controlTable)                                      \
-  STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {                         \
-    return rz::com::GetControlClassObject(controlTable, clsid, iid, out);                     \
-  }                                                                                           \
-  STDAPI DllCanUnloadNow() { return rz::com::CanUnloadNow(); }                                \
-  STDAPI DllRegisterServer() { return rz::com::RegisterControlServer(typeLib, controlTable); } \
-  STDAPI DllUnregisterServer() { return rz::com::UnregisterControlServer(typeLib, controlTable); }
+// Defines the four exports of a control module from its type library, its control table and
+// the table of its other classes.
+#define RZ_CONTROL_SERVER_EXPORTS(typeLib, controlTable, classTable)                    \
+  STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {                   \
+    return rz::com::GetControlClassObject(controlTable, classTable, clsid, iid, out);   \
+  }                                                                                     \
+  STDAPI DllCanUnloadNow() { return rz::com::CanUnloadNow(); }                          \
+  STDAPI DllRegisterServer() {                                                          \
+    return rz::com::RegisterControlServer(typeLib, controlTable, classTable);           \
+  }                                                                                     \
+  STDAPI DllUnregisterServer() {                                                        \
+    return rz::com::UnregisterControlServer(typeLib, controlTable, classTable);         \
+  }

@@ -79,7 +79,6 @@ std::wstring GuidText(REFGUID guid) {
 LONG WriteClassKeys(const ClassEntry& entry, const std::wstring& modulePath) {
   const std::wstring clsid = GuidText(entry.clsid);
   const std::wstring classKey = L"CLSID\\" + clsid;
-  const std::wstring progId = entry.progId;
   const struct {
     std::wstring path;
     const wchar_t* valueName;
@@ -88,12 +87,22 @@ LONG WriteClassKeys(const ClassEntry& entry, const std::wstring& modulePath) {
       {classKey, nullptr, entry.description},
       {classKey + L"\\InprocServer32", nullptr, modulePath},
       {classKey + L"\\InprocServer32", L"ThreadingModel", entry.threadingModel},
-      {classKey + L"\\ProgID", nullptr, progId},
-      {progId, nullptr, entry.description},
-      {progId + L"\\CLSID", nullptr, clsid},
   };
   for (const auto& text : texts) {
     if (LONG error = WriteClassesText(text.path, text.valueName, text.text); error != ERROR_SUCCESS) return error;
+  }
+  if (entry.progId == nullptr) return ERROR_SUCCESS;
+  const std::wstring progId = entry.progId;
+  const struct {
+    std::wstring path;
+    std::wstring text;
+  } progIdTexts[] = {
+      {classKey + L"\\ProgID", progId},
+      {progId, entry.description},
+      {progId + L"\\CLSID", clsid},
+  };
+  for (const auto& text : progIdTexts) {
+    if (LONG error = WriteClassesText(text.path, nullptr, text.text); error != ERROR_SUCCESS) return error;
   }
   return ERROR_SUCCESS;
 }
@@ -101,7 +110,6 @@ LONG WriteClassKeys(const ClassEntry& entry, const std::wstring& modulePath) {
 LONG RemoveClassKeys(const ClassEntry& entry) {
   const std::wstring clsid = GuidText(entry.clsid);
   const std::wstring classKey = L"CLSID\\" + clsid;
-  const std::wstring progId = entry.progId;
   LONG first = ERROR_SUCCESS;
   auto keep = [&first](LONG error) {
     if (first == ERROR_SUCCESS) first = error;
@@ -109,6 +117,8 @@ LONG RemoveClassKeys(const ClassEntry& entry) {
   keep(DeleteClassesKey(classKey + L"\\InprocServer32"));
   keep(DeleteClassesKey(classKey + L"\\ProgID"));
   keep(DeleteOwnKey(classKey));
+  if (entry.progId == nullptr) return first;
+  const std::wstring progId = entry.progId;
   if (SameGuidText(ReadDefault(progId + L"\\CLSID"), clsid)) {
     keep(DeleteClassesKey(progId + L"\\CLSID"));
     keep(DeleteOwnKey(progId));

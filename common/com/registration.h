@@ -14,6 +14,7 @@ namespace rz::com {
 //   CLSID\{clsid}\ProgID          (default) ProgID
 //   <ProgID>                      (default) description
 //   <ProgID>\CLSID                (default) {clsid}
+// (the last three only for a class with a ProgID).
 // Both return ERROR_SUCCESS or the first Win32 error.
 LONG WriteClassKeys(const ClassEntry& entry, const std::wstring& modulePath);
 // Removes exactly those keys. A key that has gained subkeys of others stays, and so does a

@@ -9,7 +9,7 @@ namespace rz::com {
 // One COM class of a server module.
 struct ClassEntry {
   const CLSID& clsid;
-  const wchar_t* progId;          // e.g. L"OPOS.POSPRINTER.SO.PX.RZ.1"
+  const wchar_t* progId;          // e.g. L"OPOS.POSPRINTER.SO.PX.RZ.1"; null: none
   const wchar_t* description;     // default value of the class and ProgID keys
   const wchar_t* threadingModel;  // e.g. L"Apartment"
   HRESULT (*getClassObject)(REFIID iid, void** out);  // e.g. &ClassFactory<T>::GetClassObject

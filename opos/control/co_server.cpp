@@ -5,6 +5,7 @@
 #include "com/control_registration.h"
 #include "opos/control/control_ids.h"
 #include "opos/control/pos_printer_ctrl.h"
+#include "opos/control/pos_printer_prop_page.h"
 #include "opos/control/resource_ids.h"
 
 namespace {
@@ -19,6 +20,12 @@ const rz::com::ControlEntry kControls[] = {
      IDB_CONTROL_TOOLBOX},
 };
 
+// The control's property page; registered by class id only.
+const rz::com::ClassEntry kClasses[] = {
+    {rz::opos::kPropertyPageClassId, nullptr, L"RZ POSPrinter Property Page", L"Apartment",
+     &rz::com::ClassFactory<rz::opos::CPOSPrinterPropPage>::GetClassObject},
+};
+
 }  // namespace
 
-RZ_CONTROL_SERVER_EXPORTS(kTypeLib, kControls)
+RZ_CONTROL_SERVER_EXPORTS(kTypeLib, kControls, kClasses)

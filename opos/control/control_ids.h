@@ -13,6 +13,9 @@ namespace rz::opos {
 
 inline constexpr wchar_t kPosPrinterControlProgId[] = L"OPOS.POSPrinter";
 inline constexpr wchar_t kPosPrinterControlClassIdText[] = L"{CCB90152-B81E-11D2-AB74-0040054C3719}";
+// The control's only property page.
+inline constexpr CLSID kPropertyPageClassId = {
+    0xfaca37db, 0x4c3e, 0x4d6e, {0xac, 0x6f, 0x72, 0xbf, 0xcf, 0x3c, 0xaa, 0x69}};
 inline constexpr WORD kControlTypeLibMajor = 1;
 inline constexpr WORD kControlTypeLibMinor = 0;
 

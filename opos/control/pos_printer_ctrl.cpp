@@ -18,6 +18,7 @@ namespace {
 const com::ControlDescription kDescription = {
     CLSID_RZPOSPrinter, DIID__DRZPOSPrinter, DIID__DRZPOSPrinterEvents, kControlMiscStatus,
     kControlExtentPixels, IDB_CONTROL_DESIGN, MAKELONG(kControlTypeLibMinor, kControlTypeLibMajor),
+    std::span<const CLSID>(&kPropertyPageClassId, 1),
 };
 
 std::wstring LoadText(UINT id) {

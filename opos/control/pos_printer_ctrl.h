@@ -34,8 +34,9 @@ class CPOSPrinterCtrl final : public com::ControlBase {
   HRESULT GetProperty(com::Invocation& call);
   template <long Index, class T>
   HRESULT PutProperty(com::Invocation& call);
-  // A method forwarded with its arguments (argument kinds: see pos_printer_ctrl_members.cpp).
-  template <SoMethod Method, class... Args>
+  // A method forwarded through its service-object wrapper (a member of CPOSPrinterSODriver)
+  // with the arguments of the control's interface (kinds: see pos_printer_ctrl_members.cpp).
+  template <auto Wrapper, class... Args>
   HRESULT Forward(com::Invocation& call);
   // The service object's callbacks.
   HRESULT SODirectIO(com::Invocation& call);

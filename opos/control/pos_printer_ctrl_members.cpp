@@ -2,7 +2,6 @@
 // the control's own properties, the forwarded methods and the service object's callbacks.
 #include "opos/control/pos_printer_ctrl_members.h"
 
-#include <array>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -18,7 +17,8 @@ namespace {
 // passes it by value (ResetStatistics, PrintMemoryBitmap).
 struct TextByRef {};
 
-// One argument of a forwarded method: read from the caller, passed on to the service object.
+// One argument of a forwarded method: read from the control's caller, then handed to the
+// service-object wrapper as the type it takes.
 template <class T>
 struct ForwardArg;
 
@@ -26,35 +26,29 @@ template <>
 struct ForwardArg<long> {
   long value = 0;
   HRESULT Read(com::Invocation& call, UINT index) { return call.Get(index, value); }
-  com::Variant Pass() { return com::Variant(value); }
+  long Pass() const { return value; }
 };
 
 template <>
 struct ForwardArg<BSTR> {
   com::Bstr text;
   HRESULT Read(com::Invocation& call, UINT index) { return call.Get(index, text); }
-  com::Variant Pass() { return com::Variant(std::wstring_view(text.Get() ? text.Get() : L"", text.Length())); }
+  std::wstring_view Pass() const { return {text.Get() ? text.Get() : L"", text.Length()}; }
 };
 
 template <>
 struct ForwardArg<TextByRef> {
   com::Bstr text;
   HRESULT Read(com::Invocation& call, UINT index) { return call.Get(index, text); }
-  com::Variant Pass() { return com::Variant::Ref(text.Ref()); }
+  BSTR* Pass() { return text.Ref(); }
 };
 
-template <>
-struct ForwardArg<long*> {
-  long* target = nullptr;
+// The caller's own variable: what the service object stores there reaches the caller.
+template <class T>
+struct ForwardArg<T*> {
+  T* target = nullptr;
   HRESULT Read(com::Invocation& call, UINT index) { return call.Get(index, target); }
-  com::Variant Pass() { return com::Variant::Ref(target); }
-};
-
-template <>
-struct ForwardArg<BSTR*> {
-  BSTR* target = nullptr;
-  HRESULT Read(com::Invocation& call, UINT index) { return call.Get(index, target); }
-  com::Variant Pass() { return com::Variant::Ref(target); }
+  T* Pass() const { return target; }
 };
 
 template <class... Args, std::size_t... I>
@@ -65,14 +59,9 @@ HRESULT ReadArgs(com::Invocation& call, std::tuple<ForwardArg<Args>...>& args, s
   return result;
 }
 
-template <class... Args, std::size_t... I>
-std::array<com::Variant, sizeof...(Args)> PassArgs(std::tuple<ForwardArg<Args>...>& args, std::index_sequence<I...>) {
-  return {std::get<I>(args).Pass()...};
-}
-
 }  // namespace
 
-template <SoMethod Method, class... Args>
+template <auto Wrapper, class... Args>
 HRESULT CPOSPrinterCtrl::Forward(com::Invocation& call) {
   std::tuple<ForwardArg<Args>...> args;
   if (HRESULT read = ReadArgs<Args...>(call, args, std::index_sequence_for<Args...>{}); FAILED(read)) return read;
@@ -80,9 +69,9 @@ HRESULT CPOSPrinterCtrl::Forward(com::Invocation& call) {
     call.Return(static_cast<long>(OPOS_E_CLOSED));
     return S_OK;
   }
-  const auto passed = PassArgs<Args...>(args, std::index_sequence_for<Args...>{});
   long result = 0;
-  HRESULT outcome = driver_.InvokeLong(Method, passed, result);
+  HRESULT outcome =
+      std::apply([&](ForwardArg<Args>&... arg) { return (driver_.*Wrapper)(arg.Pass()..., result); }, args);
   if (FAILED(outcome)) return outcome;
   call.Return(result);
   return S_OK;
@@ -147,8 +136,9 @@ using Ctrl = CPOSPrinterCtrl;
 #define RZ_PROPERTY_PUT_WRITE(dispid_, name_, type_, index_) \
   {L"" #name_, dispid_, MemberKind::PropertyPut, Bind<&Ctrl::PutProperty<index_, type_>>},
 
-#define RZ_FORWARD(dispid_, name_, ...) \
-  {L"" #name_, dispid_, MemberKind::Method, Bind<&Ctrl::Forward<SoMethod::name_ __VA_OPT__(, ) __VA_ARGS__>>}
+#define RZ_FORWARD(dispid_, name_, ...)      \
+  {L"" #name_, dispid_, MemberKind::Method, \
+   Bind<&Ctrl::Forward<&CPOSPrinterSODriver::name_ __VA_OPT__(, ) __VA_ARGS__>>}
 
 const com::DispatchMember kMembers[] = {
 #include "opos/control/forwarded_properties.h"

@@ -50,11 +50,6 @@ HRESULT CPOSPrinterSODriver::InvokeLong(SoMethod method, std::span<const com::Va
   return S_OK;
 }
 
-HRESULT CPOSPrinterSODriver::GetPropertyNumber(long index, long& value) {
-  const com::Variant args[] = {com::Variant(index)};
-  return InvokeLong(SoMethod::GetPropertyNumber, args, value);
-}
-
 HRESULT CPOSPrinterSODriver::SetPropertyNumber(long index, long value) {
   const com::Variant args[] = {com::Variant(index), com::Variant(value)};
   return Invoke(SoMethod::SetPropertyNumber, args);
@@ -83,13 +78,9 @@ HRESULT CPOSPrinterSODriver::OpenService(std::wstring_view deviceClass, std::wst
   return InvokeLong(SoMethod::OpenService, args, result);
 }
 
-HRESULT CPOSPrinterSODriver::Close(long& result) { return InvokeLong(SoMethod::Close, {}, result); }
-
 HRESULT CPOSPrinterSODriver::COFreezeEvents(bool freeze, long& result) {
   const com::Variant args[] = {com::Variant::Bool(freeze)};
   return InvokeLong(SoMethod::COFreezeEvents, args, result);
 }
-
-HRESULT CPOSPrinterSODriver::GetOpenResult(long& result) { return InvokeLong(SoMethod::GetOpenResult, {}, result); }
 
 }  // namespace rz::opos

@@ -23,6 +23,7 @@
 #include "fake_service_object.h"
 #include "opos/control/control_ids.h"
 #include "opos/service/device_entry.h"
+#include "registered_servers.h"
 #include "win32/registry.h"
 
 namespace rz::opos {
@@ -33,9 +34,12 @@ using harness::BesideProgram;
 using harness::ChildOutcome;
 using harness::RunChild;
 using harness::SystemProgram;
+using testing::RegisteredServers;
+using testing::Regsvr32;
 
 constexpr DWORD kChildTimeoutMs = 60000;
 const std::wstring kClassKey = std::wstring(L"CLSID\\") + kPosPrinterControlClassIdText;
+const std::wstring kPageKey = L"CLSID\\" + com::GuidText(kPropertyPageClassId);
 
 std::optional<std::wstring> ClassesText(const std::wstring& path) {
   wchar_t text[1024] = {};
@@ -45,30 +49,6 @@ std::optional<std::wstring> ClassesText(const std::wstring& path) {
   }
   return std::wstring(text);
 }
-
-ChildOutcome Regsvr32(const std::wstring& options, const wchar_t* dll) {
-  return RunChild(SystemProgram(L"regsvr32.exe") + L" " + options + L" \"" + BesideProgram(dll) + L"\"",
-                  kChildTimeoutMs);
-}
-
-// Both servers registered for the test's lifetime.
-class RegisteredServers {
- public:
-  RegisteredServers() {
-    for (const wchar_t* dll : kDlls) {
-      ChildOutcome outcome = Regsvr32(L"/s", dll);
-      ok_ = ok_ && outcome.finished && outcome.exitCode == 0;
-    }
-  }
-  ~RegisteredServers() {
-    for (const wchar_t* dll : kDlls) Regsvr32(L"/u /s", dll);
-  }
-  bool Ok() const { return ok_; }
-
- private:
-  static constexpr const wchar_t* kDlls[] = {L"RZPOSPrinterCO.dll", L"RZPOSPrinterSO.dll"};
-  bool ok_ = true;
-};
 
 // A logical name under the POSPrinter class key that leads to a device name.
 class LogicalName {
@@ -114,6 +94,8 @@ void ExpectControlKeys() {
   EXPECT_EQ(ClassesText(kClassKey + L"\\TypeLib"), com::GuidText(LIBID_RZPOSPrinterLib));
   EXPECT_EQ(ClassesText(kClassKey + L"\\ToolboxBitmap32"), BesideProgram(L"RZPOSPrinterCO.dll") + L", 1");
   EXPECT_TRUE(ClassesText(L"TypeLib\\" + com::GuidText(LIBID_RZPOSPrinterLib) + L"\\1.0\\0\\win64").has_value());
+  EXPECT_EQ(ClassesText(kPageKey), L"RZ POSPrinter Property Page");
+  EXPECT_EQ(ClassesText(kPageKey + L"\\InprocServer32"), BesideProgram(L"RZPOSPrinterCO.dll"));
 }
 
 void ExpectScriptOpensALogicalName() {
@@ -186,6 +168,11 @@ void ExpectEventsAtACppHost() {
     EXPECT_EQ(sink.events, (std::vector<std::string>{"OutputCompleteEvent(3)", "ErrorEvent(114,201,1,&11)"}));
     EXPECT_EQ(response, 12);
     EXPECT_EQ(client.CallLong(L"Close"), 0);
+    // The property page the control names comes from the registered library.
+    com::ComPtr<IPropertyPage> page;
+    EXPECT_EQ(CoCreateInstance(kPropertyPageClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage,
+                               page.OutVoid()),
+              S_OK);
     sink.Disconnect();
     control.Reset();
     state.control.Reset();
@@ -200,6 +187,8 @@ void ExpectUnregisteringWithoutTypeLibrary() {
   EXPECT_NE(unregistered.exitCode, 0u);  // SELFREG_E_TYPELIB is reported
   EXPECT_FALSE(ClassesText(kClassKey + L"\\InprocServer32").has_value());
   EXPECT_FALSE(ClassesText(std::wstring(kPosPrinterControlProgId) + L"\\CLSID").has_value());
+  EXPECT_FALSE(ClassesText(kPageKey + L"\\InprocServer32").has_value());
+  EXPECT_FALSE(ClassesText(kPageKey).has_value());
 }
 
 // One test case: its steps share the registration, which parallel test processes would undo.

@@ -120,10 +120,22 @@ TEST_F(ForwardingTest, ByReferenceArgumentsReachTheCallersVariables) {
   long compared = 9;
   EXPECT_EQ(client->CallLong(L"CompareFirmwareVersion", Args(Variant(L"fw.hx1"), Variant::Ref(&compared))), 0);
   EXPECT_EQ(state.calls.back(), "CompareFirmwareVersion(fw.hx1,&9)");
+  EXPECT_EQ(compared, 10);
 
   com::Bstr statistics(L"stats");
   EXPECT_EQ(client->CallLong(L"RetrieveStatistics", Args(Variant::Ref(statistics.Ref()))), 0);
   EXPECT_EQ(state.calls.back(), "RetrieveStatistics(&'stats')");
+  EXPECT_EQ(statistics.Text(), L"stats!");
+
+  // A script's variables arrive as references to variants of any type.
+  Variant scriptNumber(L"3"), scriptText(4L);
+  EXPECT_EQ(client->CallLong(L"DirectIO", Args(Variant(1L), Variant::Ref(scriptNumber.Ref()),
+                                               Variant::Ref(scriptText.Ref()))),
+            0);
+  ASSERT_EQ(scriptNumber.Type(), VT_I4);
+  EXPECT_EQ(V_I4(&scriptNumber.Raw()), 4);
+  ASSERT_EQ(scriptText.Type(), VT_BSTR);
+  EXPECT_EQ(com::Bstr::Text(V_BSTR(&scriptText.Raw())), L"4!");
 }
 
 TEST_F(ForwardingTest, TextsPassedByValueReachMethodsThatTakeThemByReference) {

@@ -40,6 +40,20 @@ std::string ArgumentText(com::Invocation& call, UINT index) {
   return "?";
 }
 
+// Changes a by-reference argument, as a service object answers through one: a number gets
+// 1 more, a text a "!" more.
+void AnswerByReference(com::Invocation& call, UINT index) {
+  long* number = nullptr;
+  BSTR* text = nullptr;
+  if (SUCCEEDED(call.Get(index, number))) {
+    *number += 1;
+  } else if (SUCCEEDED(call.Get(index, text))) {
+    com::Bstr changed(com::Bstr::Text(*text) + L"!");
+    SysFreeString(*text);
+    *text = changed.Detach();
+  }
+}
+
 class FakeServiceObject final : public com::DispatchObject {
  public:
   FakeServiceObject(FakeServiceState& state, std::span<const com::DispatchMember> members)
@@ -69,16 +83,7 @@ class FakeServiceObject final : public com::DispatchObject {
       return S_OK;
     }
     if (name == "OpenService") call.Get(2, state_.control);
-    if (name == "DirectIO") {
-      long* data = nullptr;
-      BSTR* text = nullptr;
-      if (SUCCEEDED(call.Get(1, data)) && SUCCEEDED(call.Get(2, text))) {
-        *data += 1;
-        com::Bstr changed(com::Bstr::Text(*text) + L"!");
-        SysFreeString(*text);
-        *text = changed.Detach();
-      }
-    }
+    for (UINT i = 0; i < call.Count(); ++i) AnswerByReference(call, i);
     if (name == "GetOpenResult") {
       call.Return(state_.openResult);
       return S_OK;

@@ -29,7 +29,7 @@ struct FakeServiceState {
 // process under its own ProgID (HKEY_CLASSES_ROOT\<ProgID>\CLSID and a class object) for the
 // lifetime of the object. It answers every method name of the real one, or all but
 // DrawRuledLine. GetPropertyNumber answers 1000 + index, GetPropertyString "S<index>";
-// DirectIO adds 1 to pData and "!" to pString.
+// every by-reference argument is answered: a number gets 1 more, a text a "!" more.
 class FakeServiceObjectClass {
  public:
   enum class Methods { All, WithoutDrawRuledLine };
