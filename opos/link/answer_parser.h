@@ -57,6 +57,8 @@ class AnswerParser {
   bool InStatusBlock() const { return state_ == State::kStatusBlock; }
   bool InTextAnswer() const { return state_ == State::kFirmwareVersion || state_ == State::kSerialNumber; }
   bool InBlock() const { return inBlock_; }
+  // Between messages: nothing open, not inside a block.
+  bool Idle() const { return state_ == State::kIdle && !inBlock_; }
 
  private:
   enum class State { kIdle, kSubCode, kProcessId, kDataBlock, kNvSize, kFirmwareVersion, kSerialNumber, kStatusBlock };

@@ -34,11 +34,6 @@ int CCommDevice::InitEnableState() {
   return 0;
 }
 
-void CCommDevice::AwaitStop(const win32::StopFlag& stop) {
-  while (!stop.SleepFor(INFINITE)) {
-  }
-}
-
 int CCommDevice::StartPowerCheckThread() {
   return powerCheckThread_.Start([this](const win32::StopFlag& stop) { DoPowerCheckThreadSerial(stop); });
 }
@@ -51,7 +46,6 @@ int CCommDevice::StartRecvThread() {
 int CCommDevice::StartSendThread() {
   return sendThread_.Start([this](const win32::StopFlag& stop) { DoSendThreadSerial(stop); });
 }
-int CCommDevice::StartDataOutputThreadParallel() { return parallelDataOutputThread_.Start(AwaitStop); }
 
 int CCommDevice::StopPowerCheckThread() { return powerCheckThread_.Stop(log_); }
 int CCommDevice::StopDataOutputThread() {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "opos/link/c_shared_port.h"
 #include "opos/link/link_log.h"
 #include "opos/link/link_thread.h"
+#include "opos/link/overlapped_io.h"
 #include "opos/link/output_queues.h"
 #include "opos/service/printer_settings.h"
 #include "win32/critical_section.h"
@@ -23,6 +25,7 @@ namespace rz::opos {
 
 class CPOSPrinter;
 class CPrinterDeviceState;
+class PolledAnswers;
 
 // The link to a printer on a serial port, a parallel port or USB. It holds the port (opened
 // through the port-sharing process), the flags through which its worker threads talk to each
@@ -118,7 +121,9 @@ class CCommDevice {
   int IsPowerOn();                                                // 1 powered
   int USB_RecvData();                                             // 1
 
-  HANDLE PortHandle() const { return port_; }
+  // The port handle as it stands; it may be closed and replaced by a recovery at any time, so
+  // the link's own I/O goes through WritePort and ReadPort, which hold it while they use it.
+  HANDLE PortHandle() const { return port_.Get(); }
   CSharedPort& SharedPort() { return sharedPort_; }
   bool IsUsbLink() const { return usb_ != 0; }
   bool IsSerialLink() const { return serial_ != 0; }
@@ -130,11 +135,15 @@ class CCommDevice {
   void SetPortSeam(ports::PortSeam* seam) { seam_ = seam; }
   ports::PortSeam& Seam() const;
 
+  // Sees every piece the link writes to the port, as written (test equipment sets it before
+  // the threads start).
+  using WriteTap = std::function<void(const std::uint8_t* data, std::size_t length)>;
+  void SetWriteTap(WriteTap tap) { writeTap_ = std::move(tap); }
+
  private:
   friend class LinkAnswers;
 
-  // The worker bodies. A link without a body of its own waits for its stop flag.
-  static void AwaitStop(const win32::StopFlag& stop);
+  // The worker bodies.
   void DoDataOutputThreadSerial(const win32::StopFlag& stop);
   void DoSendThreadSerial(const win32::StopFlag& stop);
   void DoRecvThreadSerial(const win32::StopFlag& stop);
@@ -145,6 +154,7 @@ class CCommDevice {
   void FinishRequest(std::unique_ptr<COutputRequest> request, std::int32_t result, OutputOwner*& last,
                      const win32::StopFlag& stop);
   void WatchWaitQueue(const win32::StopFlag& stop);
+  void QueueForCompletion(const COutputRequest& request);
   void AskApplication(std::int32_t errorType, OutputOwner* serviceObject, const win32::StopFlag& stop);
   std::vector<std::uint8_t> WithProcessIdRequest(const COutputRequest& request);
   void KeepUnsent(const std::uint8_t* data, std::size_t length);
@@ -152,8 +162,30 @@ class CCommDevice {
   int RunPendingRestore();
   // Polled receive (polled_receive.cpp): 1 when a process-id answer was parsed.
   int RecvData();
+  bool CheckPolledPower();
+  bool ResetPrinterThatCameOn();
+  int ReadAnswersUsb(PolledAnswers& answers);
+  int ReadAnswersParallel(PolledAnswers& answers);
+  // RecvData under the shared-port lock.
+  int RecvDataLocked();
+  // USB: reopens the port, keeping the drawer-state word of the shared view; 1 / 0.
+  int ReopenKeepingDrawerState();
+  // USB after a full reset: drawer words 1, the port closed for every user, the interface
+  // gone and back within the reset time-out, the port reopened, drawer words 0. False when a
+  // step failed (the port then stays closed and the drawer words 1).
+  bool ReloadUsbDriver(DWORD pollMs);
+  // USB after RESET3: its answer 3B 33 00 within 5000 ms.
+  bool AwaitReset3Answer();
+  // Data-output thread of the USB and parallel link (data_output_thread_parallel.cpp).
   std::int32_t SendDataParallel(const std::vector<std::uint8_t>& data, DWORD timeoutMs, std::int32_t outputId,
                                 bool wantsCompletion);
+  std::int32_t SendPiecesParallel(const std::vector<std::uint8_t>& buffer, DWORD timeoutMs);
+  std::int32_t AwaitCompletionParallel(DWORD timeoutMs, bool wantsCompletion);
+  std::int32_t ErrorStoppingSend(const std::vector<std::uint8_t>& buffer, std::size_t offset);
+  // Port I/O, holding the handle against a concurrent close or reopen. A closed port fails
+  // with ERROR_INVALID_HANDLE.
+  IoOutcome WritePort(const std::uint8_t* data, DWORD length, DWORD timeoutMs = INFINITE);
+  IoOutcome ReadPort(void* buffer, DWORD capacity, DWORD timeoutMs = INFINITE);
   bool CreateDataReadyEvent();
   void CloseDataReadyEvent();
   void SetUpSerialPort(bool logValues);
@@ -197,7 +229,8 @@ class CCommDevice {
   int powerOnNoticeExpected_ = 0;
   DWORD resetTimeout_ = 0;
   int usb_ = 0;
-  HANDLE port_ = nullptr;
+  win32::Guarded<HANDLE> port_{nullptr};
+  WriteTap writeTap_;
   ports::PortSeam* seam_ = nullptr;
   CSharedPort sharedPort_;
   OutputQueues queues_;

@@ -51,6 +51,8 @@ bool DeviceControl(HANDLE port, DWORD code, void* in, DWORD inSize, void* out, D
   return done;
 }
 
+IoOutcome ClosedPort() { return IoOutcome{IoOutcome::Kind::kFailed, 0, ERROR_INVALID_HANDLE}; }
+
 bool Negotiate(HANDLE port, USHORT mask) {
   PARCLASS_NEGOTIATION_MASK negotiation{mask, mask};
   return DeviceControl(port, IOCTL_IEEE1284_NEGOTIATE, &negotiation, sizeof negotiation, &negotiation,
@@ -67,7 +69,7 @@ std::optional<std::vector<std::string>> CCommDevice::UsbPaths() const { return S
 
 int CCommDevice::OpenPort(const std::string& portName, const std::string& protocol, int parallelFlag, int serialFlag,
                           int usbFlag, const std::string& sharingId, const std::string& resetTimeout) {
-  if (port_ != nullptr) return OPOS_SUCCESS;
+  if (PortHandle() != nullptr) return OPOS_SUCCESS;
   portName_ = portName;
   parallel_ = parallelFlag;
   serial_ = serialFlag;
@@ -75,7 +77,8 @@ int CCommDevice::OpenPort(const std::string& portName, const std::string& protoc
   sharingId_ = sharingId;
   resetTimeoutText_ = resetTimeout;
   usb_ = usbFlag;
-  errorRecovery_ = settings_ != nullptr && !settings_->errorRecoveryOff ? 1 : 0;
+  // Set when the printer recovery is off (ErrorRecoveryMode not "1").
+  errorRecovery_ = settings_ == nullptr || settings_->errorRecoveryOff ? 1 : 0;
   resetTimeout_ = static_cast<DWORD>(ParseDecimal(resetTimeout));
   if (usb_) {
     log_.Info(LogText("USBドライバロード/アンロードタイムアウト時間 = %d(ms)", static_cast<int>(resetTimeout_)));
@@ -87,7 +90,7 @@ int CCommDevice::OpenPort(const std::string& portName, const std::string& protoc
   const HANDLE handle = sharedPort_.Open(sharingId_, portName_, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                          OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr, ModelNumber());
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return OPOS_E_FAILURE;
-  port_ = handle;
+  port_.Set(handle);
   if (!sharedPort_.IsShared()) {
     if (serial_) {
       SetUpSerialPort(true);
@@ -96,13 +99,13 @@ int CCommDevice::OpenPort(const std::string& portName, const std::string& protoc
     }
   }
   sharedPort_.ReleaseCreationLock();
-  PurgeComm(port_, PURGE_TXCLEAR);
-  PurgeComm(port_, PURGE_RXCLEAR);
+  PurgeComm(handle, PURGE_TXCLEAR);
+  PurgeComm(handle, PURGE_RXCLEAR);
   sendTimeout_ = settings_ != nullptr ? static_cast<DWORD>(ParseDecimal(settings_->sendTimeout)) : 0;
   suspended_.Set(0);
   if (!usb_ && (serial_ ? IsPowerOn() : CheckPortStatus()) == 0) {
     sharedPort_.Close();
-    port_ = nullptr;
+    port_.Set(nullptr);
     suspended_.Set(0);
     return OPOS_E_NOHARDWARE;
   }
@@ -111,10 +114,11 @@ int CCommDevice::OpenPort(const std::string& portName, const std::string& protoc
 }
 
 void CCommDevice::SetUpSerialPort(bool logValues) {
-  PurgeComm(port_, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+  const HANDLE port = PortHandle();
+  PurgeComm(port, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
   SetTimeouts(logValues);
-  SetupComm(port_, kQueueSize, kQueueSize);
-  SetCommMask(port_, EV_RXCHAR);
+  SetupComm(port, kQueueSize, kQueueSize);
+  SetCommMask(port, EV_RXCHAR);
   ApplyLineSettings();
 }
 
@@ -128,7 +132,7 @@ void CCommDevice::SetTimeouts(bool logValues) {
     log_.Info(LogText("WriteTotalTimeoutMultiplier = %d", static_cast<int>(timeouts.WriteTotalTimeoutMultiplier)));
     log_.Info(LogText("WriteTotalTimeoutConstant = %d", static_cast<int>(timeouts.WriteTotalTimeoutConstant)));
   }
-  SetCommTimeouts(port_, &timeouts);
+  SetCommTimeouts(PortHandle(), &timeouts);
 }
 
 // The line settings as read, with the protocol text applied by the system's mode parser
@@ -136,43 +140,68 @@ void CCommDevice::SetTimeouts(bool logValues) {
 void CCommDevice::ApplyLineSettings() {
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
-  GetCommState(port_, &dcb);
+  const HANDLE port = PortHandle();
+  GetCommState(port, &dcb);
   if (!BuildCommDCBA(protocol_.c_str(), &dcb)) {
     log_.Error(LogText("BuildCommDCB の GetLastError = %lu", GetLastError()));
   }
   dcb.fBinary = TRUE;
   dcb.fNull = FALSE;
-  SetCommState(port_, &dcb);
+  SetCommState(port, &dcb);
 }
 
+// The handle changes only while port_ is held, so no other thread is using the old one.
 int CCommDevice::ReopenPort() {
-  const HANDLE handle = sharedPort_.Open(sharingId_, portName_, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                         OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr, ModelNumber());
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-    port_ = nullptr;
-    return 0;
-  }
-  port_ = handle;
-  if (!sharedPort_.IsShared() && serial_) SetUpSerialPort(false);
-  sharedPort_.ReleaseCreationLock();
-  return 1;
+  return port_.With([this](HANDLE& port) {
+    const HANDLE handle = sharedPort_.Open(sharingId_, portName_, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr, ModelNumber());
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+      port = nullptr;
+      return 0;
+    }
+    port = handle;
+    if (!sharedPort_.IsShared() && serial_) SetUpSerialPort(false);
+    sharedPort_.ReleaseCreationLock();
+    return 1;
+  });
 }
 
 int CCommDevice::ForceClosePort() {
-  if (sharedPort_.IsOpen()) sharedPort_.ForceClose();
-  port_ = nullptr;  // the handle is closed: nothing may use it until ReopenPort
+  port_.With([this](HANDLE& port) {
+    if (sharedPort_.IsOpen()) sharedPort_.ForceClose();
+    port = nullptr;  // the handle is closed: nothing may use it until ReopenPort
+  });
   return 1;
 }
 
+// Requests still queued are dropped with the port: a synchronous caller gets an error in its
+// slot instead of waiting for a send that will not come.
 int CCommDevice::ClosePort() {
-  if (port_ != nullptr) {
-    PurgeComm(port_, PURGE_TXCLEAR);
-    PurgeComm(port_, PURGE_RXCLEAR);
-  }
-  sharedPort_.Close();
-  port_ = nullptr;
+  port_.With([this](HANDLE& port) {
+    if (port != nullptr) {
+      PurgeComm(port, PURGE_TXCLEAR);
+      PurgeComm(port, PURGE_RXCLEAR);
+    }
+    sharedPort_.Close();
+    port = nullptr;
+  });
   suspended_.Set(0);
+  DiscardQueuedRequests();
   return OPOS_SUCCESS;
+}
+
+IoOutcome CCommDevice::WritePort(const std::uint8_t* data, DWORD length, DWORD timeoutMs) {
+  const IoOutcome outcome = port_.With([&](HANDLE& port) {
+    return port == nullptr ? ClosedPort() : WriteOverlapped(port, data, length, timeoutMs);
+  });
+  if (writeTap_ && outcome.Done() && outcome.bytes > 0) writeTap_(data, outcome.bytes);
+  return outcome;
+}
+
+IoOutcome CCommDevice::ReadPort(void* buffer, DWORD capacity, DWORD timeoutMs) {
+  return port_.With([&](HANDLE& port) {
+    return port == nullptr ? ClosedPort() : ReadOverlapped(port, buffer, capacity, timeoutMs);
+  });
 }
 
 int CCommDevice::FindUsbDevice() {
@@ -200,15 +229,17 @@ HANDLE CCommDevice::OpenUsbDevice(const std::string& portName) {
 }
 
 int CCommDevice::SetParallelMode(int mode) {
-  DWORD modes[1] = {};
-  DWORD answer[1] = {};
-  DeviceControl(port_, IOCTL_PAR_GET_DEFAULT_MODES, modes, sizeof modes, answer, sizeof answer);
-  const DWORD major = WindowsMajorVersion();
-  if (major != 5 && major != 6) return 1;
-  static constexpr USHORT kModeBits[] = {CENTRONICS, IEEE_COMPATIBILITY, NIBBLE};
-  if (mode < 0 || mode > 2) return 0;
-  if (major == 6 && mode == 0 && !Negotiate(port_, 0)) return 0;
-  return Negotiate(port_, kModeBits[mode]) ? 1 : 0;
+  return port_.With([mode](HANDLE& port) {
+    DWORD modes[1] = {};
+    DWORD answer[1] = {};
+    DeviceControl(port, IOCTL_PAR_GET_DEFAULT_MODES, modes, sizeof modes, answer, sizeof answer);
+    const DWORD major = WindowsMajorVersion();
+    if (major != 5 && major != 6) return 1;
+    static constexpr USHORT kModeBits[] = {CENTRONICS, IEEE_COMPATIBILITY, NIBBLE};
+    if (mode < 0 || mode > 2) return 0;
+    if (major == 6 && mode == 0 && !Negotiate(port, 0)) return 0;
+    return Negotiate(port, kModeBits[mode]) ? 1 : 0;
+  });
 }
 
 int CCommDevice::CheckPortStatus() {
@@ -217,24 +248,27 @@ int CCommDevice::CheckPortStatus() {
     if (found == 3) log_.Error("USBドライバのセットアップに失敗している可能性があります。");
     return found == 1 ? 1 : 0;
   }
-  if (port_ == nullptr) return 0;
-  BYTE status = 0;
-  if (!Seam().ParallelStatus(port_, portName_, &status)) return 0;
-  return status != 0 && (status & (kParallelOffLine | kParallelPowerOff)) == 0 ? 1 : 0;
+  return port_.With([this](HANDLE& port) {
+    BYTE status = 0;
+    if (port == nullptr || !Seam().ParallelStatus(port, portName_, &status)) return 0;
+    return status != 0 && (status & (kParallelOffLine | kParallelPowerOff)) == 0 ? 1 : 0;
+  });
 }
 
 int CCommDevice::IsPowerOn() {
-  if (port_ == nullptr) return 0;
+  if (PortHandle() == nullptr) return 0;
   if (usb_) return CheckPortStatus();
-  DWORD status = 0;
-  if (!Seam().ModemStatus(port_, portName_, &status)) return 0;
-  return (status & MS_DSR_ON) != 0 ? 1 : 0;
+  return port_.With([this](HANDLE& port) {
+    DWORD status = 0;
+    if (port == nullptr || !Seam().ModemStatus(port, portName_, &status)) return 0;
+    return (status & MS_DSR_ON) != 0 ? 1 : 0;
+  });
 }
 
 int CCommDevice::USB_RecvData() {
   for (;;) {
     std::uint8_t buffer[kUsbReadChunk] = {};
-    const IoOutcome read = ReadOverlapped(port_, buffer, kUsbReadChunk, kUsbReadWaitMs);
+    const IoOutcome read = ReadPort(buffer, kUsbReadChunk, kUsbReadWaitMs);
     if (read.kind == IoOutcome::Kind::kTimedOut) {
       log_.Error("データ受信中にWaitForSingleObject 実行後、タイムアウトを検知しました。");
       return 1;
@@ -242,7 +276,7 @@ int CCommDevice::USB_RecvData() {
     DWORD got = read.bytes;
     if (read.kind == IoOutcome::Kind::kFailed) {
       log_.Error(LogText("ReadFile の GetLastError = %d", static_cast<int>(read.error)));
-      got = 0;
+      return 1;
     }
     if (got > 0) {
       LogData(kLogInfo, "受信データ", buffer, got, "USB_RecvData");

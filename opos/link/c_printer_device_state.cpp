@@ -197,7 +197,7 @@ bool CPrinterDeviceState::RaiseErrorEvent(std::int32_t errorType, DeviceStateCli
       answer->Give(ErrorAnswer::kClear);
       break;
     }
-    if (poll) poll();
+    if (poll && answer->Value() == ErrorAnswer::kPending) poll();  // an answered event reads no more
   }
   return answer->Value() == ErrorAnswer::kRetry;
 }

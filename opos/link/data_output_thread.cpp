@@ -25,10 +25,7 @@ void CCommDevice::DoDataOutputThreadSerial(const win32::StopFlag& stop) {
   DiscardKeptData();
   while (!stop.IsSet()) {
     if (auto request = GetNextOutputData(last)) {
-      if (request->wantsCompletion) {
-        queues_.AddWaitEntry(*request, Now());
-        log_.Info(LogText("印刷完了待ちキューAddHead(OutputID=%d)", static_cast<int>(request->outputId)));
-      }
+      QueueForCompletion(*request);
       const std::int32_t result = SendAndWaitSerial(*request);
       FinishRequest(std::move(request), result, last, stop);
     }
@@ -37,11 +34,18 @@ void CCommDevice::DoDataOutputThreadSerial(const win32::StopFlag& stop) {
   log_.Info("CCommDevice::DoDataOutputThreadSerial Exit");
 }
 
+// A request that wants completion waits in the print-completion wait queue for its answer.
+void CCommDevice::QueueForCompletion(const COutputRequest& request) {
+  if (!request.wantsCompletion) return;
+  queues_.AddWaitEntry(request, Now());
+  log_.Info(LogText("印刷完了待ちキューAddHead(OutputID=%d)", static_cast<int>(request.outputId)));
+}
+
 // Steps 6 and 7: the result of one request (0, an error type, or 10 for no answer in time).
 std::int32_t CCommDevice::SendAndWaitSerial(const COutputRequest& request) {
   SetSendError(0);
   if (const std::int32_t error = deviceState_->GetErrorType()) return error;
-  if (port_ == nullptr) return kErrorPowerOff;  // a closed port sends nothing: no success
+  if (PortHandle() == nullptr) return kErrorPowerOff;  // a closed port sends nothing: no success
   SetOutputComplete(0);
   SetSendAbort(0);
   SetAnswerReceived(request.wantsCompletion ? 1 : 0);
@@ -101,10 +105,13 @@ void CCommDevice::FinishRequest(std::unique_ptr<COutputRequest> request, std::in
 }
 
 // Raises the error event and acts on the answer: retry resends every waiting request,
-// clear drops them (no OutputComplete follows for them).
+// clear drops them (no OutputComplete follows for them). While the application thinks, the
+// USB and parallel link go on reading the printer's answers.
 void CCommDevice::AskApplication(std::int32_t errorType, OutputOwner* serviceObject, const win32::StopFlag& stop) {
   OutputOwner* owner = serviceObject != nullptr ? serviceObject : outputOwner_;
-  const bool retry = owner != nullptr && deviceState_->RaiseErrorEvent(errorType, owner->StateClient(), stop);
+  std::function<void()> poll;
+  if (!IsSerialLink()) poll = [this] { RecvDataLocked(); };
+  const bool retry = owner != nullptr && deviceState_->RaiseErrorEvent(errorType, owner->StateClient(), stop, poll);
   if (retry) {
     log_.Info(LogText("  DataCount %d", queues_.RetryWaitQueue()));
   } else {

@@ -5,7 +5,7 @@
 namespace rz::opos {
 
 std::int32_t CCommDevice::AddOutputRequest(std::unique_ptr<COutputRequest> request, bool normalQueue) {
-  if (port_ == nullptr) return 0;
+  if (PortHandle() == nullptr) return 0;
   const std::int32_t id = queues_.Add(std::move(request), normalQueue);
   if (dataReady_ != nullptr) SetEvent(dataReady_);
   return id;

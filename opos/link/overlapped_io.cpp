@@ -5,8 +5,10 @@
 namespace rz::opos {
 namespace {
 
+// `keepPartial`: a request cut off at its time-out that has moved bytes counts as done with
+// those bytes (a read keeps what arrived).
 template <typename Start>
-IoOutcome RunOverlapped(HANDLE port, DWORD timeoutMs, Start start) {
+IoOutcome RunOverlapped(HANDLE port, DWORD timeoutMs, bool keepPartial, Start start) {
   IoOutcome outcome;
   win32::UniqueHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   if (!event) {
@@ -26,6 +28,12 @@ IoOutcome RunOverlapped(HANDLE port, DWORD timeoutMs, Start start) {
   if (WaitForSingleObject(event.Get(), timeoutMs) != WAIT_OBJECT_0) {
     CancelIoEx(port, &overlapped);
     GetOverlappedResult(port, &overlapped, &bytes, TRUE);  // the request is over before we return
+    if (keepPartial && bytes > 0) {
+      outcome.kind = IoOutcome::Kind::kDone;
+      outcome.bytes = bytes;
+      outcome.error = ERROR_SUCCESS;
+      return outcome;
+    }
     outcome.kind = IoOutcome::Kind::kTimedOut;
     outcome.error = WAIT_TIMEOUT;
     return outcome;
@@ -42,13 +50,13 @@ IoOutcome RunOverlapped(HANDLE port, DWORD timeoutMs, Start start) {
 }  // namespace
 
 IoOutcome WriteOverlapped(HANDLE port, const void* data, DWORD length, DWORD timeoutMs) {
-  return RunOverlapped(port, timeoutMs, [&](OVERLAPPED* overlapped, DWORD* bytes) {
+  return RunOverlapped(port, timeoutMs, false, [&](OVERLAPPED* overlapped, DWORD* bytes) {
     return WriteFile(port, data, length, bytes, overlapped) != FALSE;
   });
 }
 
 IoOutcome ReadOverlapped(HANDLE port, void* buffer, DWORD capacity, DWORD timeoutMs) {
-  return RunOverlapped(port, timeoutMs, [&](OVERLAPPED* overlapped, DWORD* bytes) {
+  return RunOverlapped(port, timeoutMs, true, [&](OVERLAPPED* overlapped, DWORD* bytes) {
     return ReadFile(port, buffer, capacity, bytes, overlapped) != FALSE;
   });
 }

@@ -10,12 +10,13 @@ namespace {
 
 constexpr DWORD kStatusBytePauseMs = 10;
 
-// One byte from the port; false when none came (the port's read time-out is 10 ms).
-bool ReadByte(HANDLE port, std::uint8_t& byte, const LinkLog& log) {
-  if (port == nullptr) return false;
-  const IoOutcome read = ReadOverlapped(port, &byte, 1);
+// Whether a read brought its one byte; a failed read is logged (the port's read time-out is
+// 10 ms; a closed port reads nothing).
+bool GotByte(const IoOutcome& read, const LinkLog& log) {
   if (read.kind == IoOutcome::Kind::kFailed) {
-    log.Error(LogText("ReadFile の GetLastError = %d", static_cast<int>(read.error)));
+    if (read.error != ERROR_INVALID_HANDLE) {
+      log.Error(LogText("ReadFile の GetLastError = %d", static_cast<int>(read.error)));
+    }
     return false;
   }
   return read.Done() && read.bytes == 1;
@@ -34,7 +35,7 @@ void CCommDevice::DoRecvThreadSerial(const win32::StopFlag& stop) {
       deviceState_->ReportOnline(GetPowerFlag() != 0);
       while (GetPowerFlag() != 0) {
         std::uint8_t byte = 0;
-        if (ReadByte(port_, byte, log_)) {
+        if (GotByte(ReadPort(&byte, 1), log_)) {
           parser.Feed(byte);
           if (!parser.InMessage()) break;
           continue;

@@ -1,31 +1,60 @@
 // Printer recovery of the USB, serial and parallel link: the reset frames, RestorePrinter
 // and the serial power monitor.
-#include <functional>
-
 #include "opos/link/c_comm_device.h"
 #include "opos/link/c_printer_device_state.h"
-#include "opos/link/overlapped_io.h"
+#include "opos/link/reset_frames.h"
+#include "opos/link/wait_until.h"
 
 namespace rz::opos {
 namespace {
 
-constexpr std::uint8_t kReset[] = {0x00, 0x00, 0x00, 0x1B, 0x3D, 0x02, 'R', 'E', 'S', 'E', 'T', 0x1B, 0x3D, 0x03};
-constexpr std::uint8_t kReset3[] = {0x00, 0x00, 0x00, 0x1B, 0x3D, 0x02, 'R', 'E', 'S', 'E', 'T', '3', 0x1B, 0x3D, 0x03};
-constexpr DWORD kPowerChangeMs = 5000;
 constexpr DWORD kPowerCheckPeriodMs = 100;
 constexpr int kRecoveryFailed = 10;
 
-// Polls `condition` every `periodMs` for at most `limitMs`; true when it came.
-bool WaitUntil(const std::function<bool()>& condition, DWORD limitMs, DWORD periodMs = 1) {
-  const ULONGLONG start = GetTickCount64();
-  while (!condition()) {
-    if (GetTickCount64() - start > limitMs) return false;
-    Sleep(periodMs);
+}  // namespace
+
+bool CCommDevice::ReloadUsbDriver(DWORD pollMs) {
+  sharedPort_.SetResetFlags(1);
+  ForceClosePort();
+  if (!WaitUntil([this] { return CheckPortStatus() == 0; }, resetTimeout_, pollMs)) {
+    log_.Error("リセットコマンド送信後、規程時間まってもUSBドライバがアンロードされませんでした");
+    return false;
   }
+  log_.Info("UBSドライバアンロードを確認");
+  if (!WaitUntil([this] { return CheckPortStatus() == 1; }, resetTimeout_, pollMs)) {
+    log_.Error("リセットコマンド送信後、規程時間まってもUSBドライバがロードされませんでした");
+    return false;
+  }
+  log_.Info("USBドライバ再ロードを確認");
+  if (ReopenPort() != 1) {
+    log_.Error(" リセットコマンド送信後のUSBポート再オープンに失敗しました。");
+    return false;
+  }
+  sharedPort_.SetResetFlags(0);
   return true;
 }
 
-}  // namespace
+// Bytes that do not fit the answer are dropped; matching goes on at the same position.
+bool CCommDevice::AwaitReset3Answer() {
+  std::size_t matched = 0;
+  const bool answered = WaitUntil(
+      [&] {
+        std::uint8_t byte = 0;
+        if (TakeReceivedByte(&byte) == 0) {
+          USB_RecvData();
+          return false;
+        }
+        if (byte == kReset3Answer[matched]) {
+          ++matched;
+        } else {
+          LogData(kLogInfo, "リセットコマンド３送信後、受け捨てたデータ", &byte, 1, "RestorePrinter");
+        }
+        return matched == sizeof kReset3Answer;
+      },
+      kPowerChangeMs);
+  if (answered) LogData(kLogInfo, "リセットコマンド３応答取得", kReset3Answer, sizeof kReset3Answer, "RestorePrinter");
+  return answered;
+}
 
 int CCommDevice::RunPendingRestore() {
   const int mode = pendingRestore_.Get();
@@ -43,15 +72,15 @@ int CCommDevice::RestorePrinter(int mode) {
     return 0;
   }
   log_.Info("リセットコマンドを送信します。");
-  if (port_ == nullptr) return 1;
+  if (PortHandle() == nullptr) return 1;
   if (IsParallelLink()) SetParallelMode(0);
   SetRestoring(1);
   if (serial_) sharedPort_.Lock(INFINITE);
   const bool reset3 = usb_ && fullReset_ == 0;
-  const std::uint8_t* frame = reset3 ? kReset3 : kReset;
-  const DWORD length = reset3 ? sizeof kReset3 : sizeof kReset;
+  const std::uint8_t* frame = reset3 ? kReset3Command : kResetCommand;
+  const DWORD length = reset3 ? sizeof kReset3Command : sizeof kResetCommand;
   int result = 0;
-  const IoOutcome write = WriteOverlapped(port_, frame, length, usb_ ? sendTimeout_ : INFINITE);
+  const IoOutcome write = WritePort(frame, length, usb_ ? sendTimeout_ : INFINITE);
   if (write.Done()) LogData(kLogInfo, "", frame, write.bytes, "RestorePrinter");
   if (!write.Done() || write.bytes < length) {
     log_.Error("リセットコマンド送信タイムアウト");
@@ -72,16 +101,9 @@ int CCommDevice::RestorePrinter(int mode) {
         log_.Info("電源オンを確認");
       }
     } else if (usb_ && !reset3) {
-      sharedPort_.SetResetFlags(1);
-      ForceClosePort();
-      const bool gone = WaitUntil([this] { return CheckPortStatus() == 0; }, resetTimeout_);
-      const bool back = gone && WaitUntil([this] { return CheckPortStatus() == 1; }, resetTimeout_);
-      if (back && ReopenPort() == 1) {
-        sharedPort_.SetResetFlags(0);
+      if (ReloadUsbDriver(1)) {
         fullReset_ = 0;
       } else {
-        log_.Error(gone ? "リセットコマンド送信後、規程時間まってもUSBドライバがロードされませんでした"
-                        : "リセットコマンド送信後、規程時間まってもUSBドライバがアンロードされませんでした");
         fullReset_ = 1;
         // The handle is gone: the power flag drops, so the polled receive reopens the port
         // once the printer is back instead of timing out on a dead handle.
@@ -89,21 +111,7 @@ int CCommDevice::RestorePrinter(int mode) {
         result = kRecoveryFailed;
       }
     } else if (usb_) {
-      static constexpr std::uint8_t kAnswer[] = {0x3B, 0x33, 0x00};
-      std::size_t matched = 0;
-      const bool answered = WaitUntil(
-          [&] {
-            std::uint8_t byte = 0;
-            if (TakeReceivedByte(&byte) == 0) {
-              USB_RecvData();
-              return false;
-            }
-            matched = byte == kAnswer[matched] ? matched + 1 : 0;
-            return matched == sizeof kAnswer;
-          },
-          kPowerChangeMs);
-      if (answered) {
-        log_.Info("リセットコマンド３応答取得");
+      if (AwaitReset3Answer()) {
         fullReset_ = 0;
       } else {
         log_.Error("リセットコマンド３送信後、規程時間まってもリセットコマンド３応答を取得できませんでした。");
@@ -151,7 +159,7 @@ void CCommDevice::DoPowerCheckThreadSerial(const win32::StopFlag& stop) {
     log_.Error("電源監視スレッド内で電源オンを検知しました。");
     const std::uint32_t drawer = sharedPort_.GetDrawerState();
     sharedPort_.Lock(INFINITE);
-    ForceClosePort();
+    ForceClosePort();  // waits for a read of the receive thread on the old handle to end
     ReopenPort();
     sharedPort_.SetResetFlags(1);
     sharedPort_.Unlock();
@@ -165,12 +173,12 @@ void CCommDevice::DoPowerCheckThreadSerial(const win32::StopFlag& stop) {
       log_.Info(" 電源監視スレッド内で、受信スレッドをクリティカルセクションにより一時停止させます。");
       win32::Lock receive(receiveLock_);
       log_.Info(" 電源監視スレッド内で、受信スレッドをクリティカルセクションによる排他権獲得成功");
-      const IoOutcome write = WriteOverlapped(port_, kReset, sizeof kReset);
+      const IoOutcome write = WritePort(kResetCommand, sizeof kResetCommand);
       if (!write.Done()) {
         log_.Error(LogText("WriteFile(電源監視スレッド内)  の GetLastError = %d", static_cast<int>(write.error)));
       }
       log_.Info(" 電源監視スレッド内で、リセットコマンド送信処理成功");
-      LogData(kLogInfo, "送信データ", kReset, sizeof kReset, "DoPowerCheckThreadSerial");
+      LogData(kLogInfo, "送信データ", kResetCommand, sizeof kResetCommand, "DoPowerCheckThreadSerial");
       Sleep(100);
       if (!WaitUntil([this] { return IsPowerOn() == 0; }, kPowerChangeMs)) {
         log_.Error("リセットコマンド送信後、規程時間まっても電源オフを検知しませんでした。（電源監視スレッド）");

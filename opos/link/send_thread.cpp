@@ -70,13 +70,13 @@ void CCommDevice::DoSendThreadSerial(const win32::StopFlag& stop) {
         giveUp(errorRecovery_ != 0, 0, true);
         break;
       }
-      const HANDLE port = port_;
-      if (port == nullptr) {  // the port was closed under the request: an error, not success
+      const DWORD piece = static_cast<DWORD>(std::min(kSerialPiece, bytes->size() - offset));
+      const IoOutcome write = WritePort(bytes->data() + offset, piece);
+      if (write.kind == IoOutcome::Kind::kFailed && write.error == ERROR_INVALID_HANDLE) {
+        // the port was closed under the request: an error, not success
         giveUp(false, kErrorPowerOff, false);
         break;
       }
-      const DWORD piece = static_cast<DWORD>(std::min(kSerialPiece, bytes->size() - offset));
-      const IoOutcome write = WriteOverlapped(port, bytes->data() + offset, piece);
       if (!write.Done()) log_.Info(LogText("WriteFile の GetLastError = %d", static_cast<int>(write.error)));
       const DWORD written = write.Done() ? write.bytes : 0;
       if (written > 0) {

@@ -19,6 +19,8 @@
 #include "opos/link/c_log.h"
 #include "opos/link/c_printer_device_state.h"
 #include "opos/link/device_state_client.h"
+#include "opos/link/print_data.h"
+#include "opos/service/c_rj_device.h"
 #include "opos/service/device_link.h"
 #include "opos/service/event_queue.h"
 #include "opos/service/hidden_window.h"
@@ -109,6 +111,54 @@ class CPOSPrinter final : public DeviceStateClient, private HiddenWindowHandler 
   long DoDeviceEnabled(long enable);
   long DoFreezeEvents(long number);
 
+  // The setters of the writable properties: each logs its entry and value, checks it and
+  // leaves through ExitMethod (c_pos_printer_setters.cpp).
+  long DoAsyncMode(long number);
+  long DoBinaryConversion(long number);
+  long DoPowerNotify(long number);
+  long DoCharacterSet(long number);
+  long DoFlagWhenIdle(long number);
+  long DoMapMode(long number);
+  long DoRecLetterQuality(long number);
+  long DoRecLineChars(long number);
+  long DoRecLineSpacing(long number);
+  long DoRotateSpecial(long number);
+  long DoMapCharacterSet(long number);
+  // Features this printer lacks: every value is refused with 106.
+  long DoCartridgeNotify(long number);
+  long DoJrnLetterQuality(long number);
+  long DoJrnLineChars(long number);
+  long DoJrnLineHeight(long number);
+  long DoJrnLineSpacing(long number);
+  long DoJrnCurrentCartridge(long number);
+  long DoRecLineHeight(long number);
+  long DoRecCurrentCartridge(long number);
+  long DoSlpLetterQuality(long number);
+  long DoSlpLineChars(long number);
+  long DoSlpLineHeight(long number);
+  long DoSlpLineSpacing(long number);
+  long DoSlpCurrentCartridge(long number);
+  long DoPageModeHorizontalPosition(long number);
+  long DoPageModePrintDirection(long number);
+  long DoPageModeStation(long number);
+  long DoPageModeVerticalPosition(long number);
+  long DoPageModePrintArea(const std::string& text);
+  // CapRec2Color without a log line, for the translation.
+  long GetCapRec2Color() const { return properties_.CapRec2Color; }
+
+  // Print output (c_pos_printer_print.cpp). SendPrintData and SendRawData: 0 when the block
+  // went into a buffer or was queued asynchronously, else CRJDevice::Send's result.
+  long SendPrintData(long station, std::unique_ptr<CPrintData> block, long rotate, long transaction);
+  long SendRawData(long station, std::unique_ptr<CPrintData> block, long asynchronous);
+  // 1 when the block went into the open transaction (it is taken), 0 when none is open.
+  long AddToTransaction(long station, std::unique_ptr<CPrintData>& block);
+  // PrintNormal's body after decoding: its checks, translation and send; the result code.
+  long DoPrintNormal(long station, std::span<const std::uint8_t> bytes, bool unchanged);
+  // The enable's initialise command, sent synchronously: 0, 107, or 112 for any other failure.
+  long SendInitializeCommand();
+  // The receipt station, from OpenService to Close.
+  CRJDevice* Station() const { return station_.get(); }
+
   // Events: queued from any thread, fired on the window's thread one at a time.
   void AddEvent(std::unique_ptr<COPOSEvent> record);
   void FireOutputCompleteEvent(long outputId);
@@ -188,10 +238,17 @@ class CPOSPrinter final : public DeviceStateClient, private HiddenWindowHandler 
   void LoadDescriptions();
   // The value of a numeric property this build answers; nullopt for the others.
   std::optional<long> NumberPropertyValue(long propIndex) const;
+  // RecLinesToPaperCut and the sideways limits, computed at each read.
+  std::optional<long> ComputedPropertyValue(long propIndex);
+  // The enable applies the configured RecLineChars through its setter.
+  void ApplyConfiguredRecLineChars();
+  long RefuseSetter(std::string_view setterName, long number);
   void InitLog(const std::string& keyPath, const std::string& deviceName);
   // Reads the device entry into the settings and the properties; false (logged) when the
   // entry contradicts the interface of the device name.
   bool LoadDeviceSettings();
+  // ResultCodeExtended of a send's result; the result code.
+  long MapSendResult(std::int32_t sendResult);
   // Not claimed: 103; not enabled: 105; else 0.
   long CheckClaimedAndEnabled() const;
   // The result of a method whose checks have passed but whose work this build lacks.
@@ -223,6 +280,7 @@ class CPOSPrinter final : public DeviceStateClient, private HiddenWindowHandler 
   std::unique_ptr<HiddenWindow> window_;
   std::atomic<HWND> windowHandle_{nullptr};
   std::unique_ptr<DeviceLink> link_;
+  std::unique_ptr<CRJDevice> station_;  // destroyed before the link it sends through
   win32::WorkerThread eventThread_;
 };
 

@@ -17,6 +17,7 @@ constexpr const wchar_t* kCallbackNames[] = {L"SODirectIO", L"SOError", L"SOOutp
 CPOSPrinter::~CPOSPrinter() {
   StopEventThread();
   link_->Close();
+  station_.reset();
   TakePendingErrors();
   events_.Clear();
   deviceState_.RemoveService(this);
@@ -56,8 +57,11 @@ long CPOSPrinter::OpenService(const std::string&, const std::string& deviceName,
     properties_.OpenResult = OPOS_OR_CREATE;
     return ExitMethod(OPOS_E_FAILURE, kName);
   }
+  station_ = std::make_unique<CRJDevice>(this, &settings_, link_->SerialLink(), link_->LanLink());
+  station_->SetOutputOwner(link_->Output());
   const long opened = OpenWindowAndCallbacks(controlObject);
   if (opened != OPOS_SUCCESS) {
+    station_.reset();
     if (settings_.IsLan()) link_->FreeLanLibrary();
     return ExitMethod(opened, kName);
   }
@@ -121,10 +125,16 @@ long CPOSPrinter::DoDeviceEnabled(long enable) {
   return ExitMethod(wanted ? EnableDevice() : DisableDevice(), kName);
 }
 
+// What an earlier enable left open in the receipt station is discarded, not sent.
 void CPOSPrinter::PrepareEnable() {
   deviceState_.ResetStatus();
   deviceState_.SetPowerState(kPowerOnline);
   SetPowerState(OPOS_PS_UNKNOWN);
+  if (station_) {
+    station_->EndTransaction(CRJDevice::kReceipt, 0, 0, 0, nullptr);
+    station_->EndRotatePrint(CRJDevice::kReceipt, 0, 0, 0, nullptr);
+  }
+  ApplyConfiguredRecLineChars();
 }
 
 long CPOSPrinter::EnableDevice() {
@@ -142,6 +152,8 @@ long CPOSPrinter::EnableDevice() {
     StopEventThread();
     return started;
   }
+  station_->SetQrErrorLevel(0);
+  station_->SetMicroQrErrorLevel(0);
   SetDeviceEnabled(true);
   deviceState_.ReportCurrentStatus(*this);
   return OPOS_SUCCESS;
@@ -199,6 +211,7 @@ void CPOSPrinter::CloseOpenedObject() {
   deviceState_.RemoveService(this);
   windowHandle_.store(nullptr);
   window_.reset();
+  station_.reset();
   controlObject_.Reset();
 }
 

@@ -1,4 +1,5 @@
-// The OPOS methods of CPOSPrinter. Each is logged on entry and leaves through ExitMethod.
+// The OPOS methods of CPOSPrinter outside printing (c_pos_printer_print.cpp). Each is logged
+// on entry and leaves through ExitMethod.
 #include <string>
 
 #include "opos/service/c_pos_printer.h"
@@ -29,35 +30,10 @@ long CPOSPrinter::DirectIO(long command, long* data, BSTR* string) {
       {{"Command", command}, {"pData", data == nullptr ? 0L : *data}, {"pString", BstrText(string)}});
 }
 
-long CPOSPrinter::ClearOutput() { return UnavailableDeviceMethod("CPOSPrinter::ClearOutput"); }
-
-long CPOSPrinter::CutPaper(long percentage) {
-  return UnavailableDeviceMethod("CPOSPrinter::CutPaper", {{"Percentage", percentage}});
-}
-
-long CPOSPrinter::PrintBarCode(long station, const std::string& data, long symbology, long height, long width,
-                               long alignment, long textPosition) {
-  return UnavailableDeviceMethod("CPOSPrinter::PrintBarCode", {{"Station", station},
-                                                               {"Data", data},
-                                                               {"Symbology", symbology},
-                                                               {"Height", height},
-                                                               {"Width", width},
-                                                               {"Alignment", alignment},
-                                                               {"TextPosition", textPosition}});
-}
-
 long CPOSPrinter::PrintBitmap(long station, const std::string& fileName, long width, long alignment) {
   return UnavailableDeviceMethod(
       "CPOSPrinter::PrintBitmap",
       {{"Station", station}, {"FileName", fileName}, {"Width", width}, {"Alignment", alignment}});
-}
-
-long CPOSPrinter::PrintImmediate(long station, const std::string& data) {
-  return UnavailableDeviceMethod("CPOSPrinter::PrintImmediate", {{"Station", station}, {"Data", data}});
-}
-
-long CPOSPrinter::PrintNormal(long station, const std::string& data) {
-  return UnavailableDeviceMethod("CPOSPrinter::PrintNormal", {{"Station", station}, {"Data", data}});
 }
 
 long CPOSPrinter::RotatePrint(long station, long rotation) {
@@ -79,12 +55,6 @@ long CPOSPrinter::SetLogo(long location, const std::string& data) {
 long CPOSPrinter::TransactionPrint(long station, long control) {
   return UnavailableDeviceMethod("CPOSPrinter::TransactionPrint", {{"Station", station}, {"Control", control}});
 }
-
-long CPOSPrinter::ValidateData(long station, const std::string& data) {
-  return UnavailableDeviceMethod("CPOSPrinter::ValidateData", {{"Station", station}, {"Data", data}});
-}
-
-long CPOSPrinter::MarkFeed(long type) { return UnavailableDeviceMethod("CPOSPrinter::MarkFeed", {{"Type", type}}); }
 
 long CPOSPrinter::CompareFirmwareVersion(const std::string& fileName, long*) {
   return UnavailableDeviceMethod("CPOSPrinter::CompareFirmwareVersion", {{"FileName", fileName}});

@@ -5,6 +5,9 @@
 namespace rz::opos {
 
 class CPOSPrinter;
+class CCommDevice;
+class CCommDeviceLAN;
+class OutputOwner;
 
 // What opening, enabling, disabling and closing ask of the printer link that serves the
 // device (the USB/serial/parallel link or the LAN link).
@@ -34,6 +37,12 @@ class DeviceLink {
   virtual void OnSuspend(bool suspending) = 0;
   // The printer recovery after an error has cleared; the link's result.
   virtual std::int32_t RestorePrinter(std::int32_t mode, std::int32_t flags) = 0;
+
+  // The link objects the receipt station hands its output to, and the service object as
+  // their output path sees it; null where a link has none (test links).
+  virtual CCommDevice* SerialLink() { return nullptr; }
+  virtual CCommDeviceLAN* LanLink() { return nullptr; }
+  virtual OutputOwner* Output() { return nullptr; }
 };
 
 // The link of a service object: the printer link of a serial, USB or parallel device. A LAN

@@ -1,5 +1,6 @@
 #include "opos/service/load_device_settings.h"
 
+#include <algorithm>
 #include <array>
 
 #include "opos/link/decimal_text.h"
@@ -172,7 +173,9 @@ DeviceEntryReading LoadDeviceSettings(CPrinterSettings& settings, const DeviceEn
   settings.lineCharacters = ChooseLineCharacters(properties.recLineCharsList, settings.funcLanguageSpec,
                                                  settings.languageSpec, deviceName);
   properties.recLineHeight = Number(entry, "RecLineHeight", "24");
-  properties.recLineSpacing = Number(entry, "RecLineSpacing", "30");
+  // The spacing command carries one byte: a larger or negative value is held at its limit.
+  properties.recLineSpacing =
+      std::clamp(Number(entry, "RecLineSpacing", "30"), kMinEntryLineSpacing, kMaxEntryLineSpacing);
   properties.capRec2Color = StartsWith(settings.capRec2Color, 'T') ? 1 : 0;
   properties.recLineWidth = Number(entry, "RecLineWidth", "576");
   properties.characterSetList = Text(

@@ -40,6 +40,10 @@ DeviceEntryReading LoadDeviceSettings(CPrinterSettings& settings, const DeviceEn
 std::string ChooseLineCharacters(std::string& list, std::string_view funcLanguageSpec,
                                  std::string_view languageSpec, std::string_view deviceName);
 
+// The RecLineSpacing a device entry can set, in dots: what the one-byte spacing command carries.
+inline constexpr std::int32_t kMinEntryLineSpacing = 0;
+inline constexpr std::int32_t kMaxEntryLineSpacing = 255;
+
 // The address a LAN device without "IPAddress" is reached at.
 inline constexpr std::string_view kDefaultLanAddress = "192.168.192.168";
 

@@ -11,6 +11,8 @@
 namespace rz::opos {
 namespace {
 
+constexpr DWORD kSettleBeforeInitialiseMs = 100;
+
 // 3 x ResetTimeout in milliseconds, kept within 32 bits. Never -1 (no limit): a negative
 // ResetTimeout fails the wait at once.
 long SemaphoreTimeout(const CPrinterSettings& settings) {
@@ -42,7 +44,8 @@ std::int32_t PrinterDeviceLink::Open() {
   }
   owner_.PrepareEnable();
   comm_.InitEnableState();
-  const std::int32_t port = OpenPortForWork();
+  std::int32_t port = OpenPortForWork();
+  if (port == OPOS_SUCCESS) port = RestoreAtEnable();
   if (port != OPOS_SUCCESS) locks_.UnlockDevEnSemaphore();
   return port;
 }
@@ -80,15 +83,43 @@ std::int32_t PrinterDeviceLink::OpenPortForWork() {
   return OPOS_SUCCESS;
 }
 
+// A USB printer that does not take the first reset gets a second, lighter one.
+std::int32_t PrinterDeviceLink::RestoreAtEnable() {
+  const CPrinterSettings& settings = owner_.Settings();
+  if (settings.errorRecoveryOff) return OPOS_SUCCESS;
+  if (!settings.IsSerial()) comm_.ClearReceivedBytes();
+  CRJDevice* station = owner_.Station();
+  const auto restore = [&](std::int32_t mode) {
+    return station != nullptr ? station->RestorePrinter(mode, 1) : comm_.RestorePrinter(mode);
+  };
+  if (restore(1) == 0) return OPOS_SUCCESS;
+  if (settings.IsUsb() && restore(0) == 0) return OPOS_SUCCESS;
+  owner_.WriteLog(kLogError, "  The printer could not be restored at enable", kKindError);
+  comm_.SetOutputOwner(nullptr);
+  comm_.ClosePort();
+  portOpen_ = false;
+  return OPOS_E_FAILURE;
+}
+
+// The OutputIDs continue from the OutputID property; once the threads run, the printer is
+// initialised through the receipt station.
 std::int32_t PrinterDeviceLink::Start() {
   if (!portOpen_) return OPOS_E_FAILURE;
+  comm_.SetOutputIdCounter(owner_.Properties().OutputID);
   threadsRunning_ = true;
   serialThreads_ = owner_.Settings().IsSerial();
   const int started = serialThreads_ ? comm_.StartThreads() : comm_.StartParallelThreads();
-  if (started == 1) return OPOS_SUCCESS;
-  owner_.WriteLog(kLogError, "  The link threads could not be started", kKindError);
+  if (started != 1) {
+    owner_.WriteLog(kLogError, "  The link threads could not be started", kKindError);
+    Close();
+    return OPOS_E_FAILURE;
+  }
+  Sleep(kSettleBeforeInitialiseMs);
+  const long initialised = owner_.SendInitializeCommand();
+  if (initialised == OPOS_SUCCESS) return OPOS_SUCCESS;
+  owner_.WriteLog(kLogError, "  The initialise command failed", kKindError);
   Close();
-  return OPOS_E_FAILURE;
+  return initialised;
 }
 
 void PrinterDeviceLink::StopThreads() {

@@ -26,6 +26,9 @@ class PrinterDeviceLink final : public DeviceLink {
   void Close() override;
   void OnSuspend(bool suspending) override { comm_.OnPowerBroadcast(suspending ? 1 : 0); }
   std::int32_t RestorePrinter(std::int32_t mode, std::int32_t flags) override;
+  CCommDevice* SerialLink() override { return &comm_; }
+  CCommDeviceLAN* LanLink() override { return &lan_; }
+  OutputOwner* Output() override { return &outputOwner_; }
 
   // The serial/USB/parallel link itself (tests give it a port seam of their own).
   CCommDevice& Comm() { return comm_; }
@@ -37,6 +40,9 @@ class PrinterDeviceLink final : public DeviceLink {
   // With both semaphores held: the device entry again and the device open; Exch given back.
   std::int32_t OpenPrinterWhileExchanged();
   std::int32_t OpenPortForWork();
+  // With the port open: stale bytes dropped (USB, parallel) and the printer restored, unless
+  // the device entry turns recovery off. 0, or 111 with the port closed.
+  std::int32_t RestoreAtEnable();
   void StopThreads();
 
   CPOSPrinter& owner_;

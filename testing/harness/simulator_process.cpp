@@ -1,8 +1,10 @@
 #include "simulator_process.h"
 
 #include "ports/control_channel.h"
+#include "winsock_session.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,14 @@ std::string EnvVar(const char* name) {
 }
 
 std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+
+// Where Wine looks for a USB printer's device path: its dosdevices entry, in lower case.
+std::string UsbDosDeviceName(const std::string& serialNumber) {
+  std::string name = "usb#vid_2b9d&pid_7a08#" + serialNumber + "#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}";
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name;
+}
 
 std::string ReadWholeFile(const std::string& windowsPath) {
   std::ifstream in(windowsPath, std::ios::binary);
@@ -78,6 +88,7 @@ SimulatorProcess::~SimulatorProcess() {
 }
 
 bool SimulatorProcess::Start(const Options& options) {
+  KeepWinsockStarted();
   static LONG instance = 0;
   const DWORD pid = GetCurrentProcessId();
   const LONG n = InterlockedIncrement(&instance);
@@ -104,14 +115,18 @@ bool SimulatorProcess::Launch(const Options& options, int comNumber) {
     error_ = "RZ_SIMULATOR or WINEPREFIX not set";
     return false;
   }
-  portName_ = "COM" + std::to_string(comNumber);
-  linkUnix_ = prefix + "/dosdevices/com" + std::to_string(comNumber);
+  const bool usb = !options.usbSerialNumber.empty();
+  portName_ = usb ? "USB" + options.usbSerialNumber : "COM" + std::to_string(comNumber);
+  linkUnix_ = prefix + "/dosdevices/" +
+              (usb ? UsbDosDeviceName(options.usbSerialNumber) : "com" + std::to_string(comNumber));
   DeleteFileA((workDirWin_ + "\\ready").c_str());
 
-  std::string command = Quote(ZPathFromUnix(simulator)) + " --interface " + options.interfaceKind +
+  const std::string interfaceKind = usb ? "usb" : options.interfaceKind;
+  std::string command = Quote(ZPathFromUnix(simulator)) + " --interface " + interfaceKind +
                         " --link " + Quote(linkUnix_) + " --control 0 --ready-file " +
                         Quote(workDirUnix_ + "/ready") + " --record " + Quote(workDirUnix_ + "/record") +
                         " --log " + Quote(workDirUnix_ + "/rzsim.log") + " --lifetime 900";
+  if (usb) command += " --serial-number " + Quote(options.usbSerialNumber);
   for (const auto& arg : options.extraArgs) command += " " + Quote(arg);
 
   STARTUPINFOA startup{};
@@ -186,6 +201,27 @@ std::string SimulatorProcess::Query(const std::string& command) const {
   const std::string reply = Control(command);
   if (reply == "OK") return "OK";
   return reply.rfind("OK ", 0) == 0 ? reply.substr(3) : std::string();
+}
+
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::string SimulatorProcess::RecordedCommands() const {
+  Control("record");
+  return FileText(recordDirWin_ + "\\commands.txt");
+}
+
+std::string SimulatorProcess::ReceivedBytes() const {
+  Control("record");
+  return FileText(recordDirWin_ + "\\received.bin");
 }
 
 }  // namespace rz::harness

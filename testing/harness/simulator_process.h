@@ -14,6 +14,10 @@ class SimulatorProcess {
   struct Options {
     std::string interfaceKind = "serial";   // serial, usb, parallel, lan
     std::vector<std::string> extraArgs;     // passed to rzsim as they stand
+    // When set, a USB printer with this serial number (at most 8 characters): linked where
+    // Wine finds its device path, which the simulator's `usb-path` names; the port name is
+    // "USB" + the serial number.
+    std::string usbSerialNumber;
   };
 
   SimulatorProcess() = default;
@@ -27,7 +31,7 @@ class SimulatorProcess {
   // Writes the record and ends the simulator.
   void Stop();
 
-  const std::string& PortName() const { return portName_; }       // "COM23"
+  const std::string& PortName() const { return portName_; }       // "COM23", "USBQ1234567"
   // Windows path of the record; it lives until this object is destroyed.
   const std::string& RecordDir() const { return recordDirWin_; }
   const std::string& Error() const { return error_; }
@@ -37,6 +41,10 @@ class SimulatorProcess {
   std::string Control(const std::string& command) const;
   // Control() and strip the leading "OK "; empty when the reply was not OK.
   std::string Query(const std::string& command) const;
+  // Has the record written and returns its decoded command list (commands.txt) or the bytes
+  // received (received.bin) since the last "clear".
+  std::string RecordedCommands() const;
+  std::string ReceivedBytes() const;
 
  private:
   bool Launch(const Options& options, int comNumber);

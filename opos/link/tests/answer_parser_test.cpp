@@ -98,5 +98,24 @@ TEST(AnswerParserTest, NoByteDropsAnOpenAnswerButTextsWaitUntilTheirTimeOut) {
   EXPECT_EQ(sink.log, "");
 }
 
+// Where a message ends: the polled receive decides after each byte whether to read on.
+TEST(AnswerParserTest, IsIdleOnlyBetweenMessages) {
+  RecordingSink sink;
+  AnswerParser parser(sink);
+  const auto idleAfterEach = [&](const Bytes& bytes) {
+    std::string marks;
+    for (std::uint8_t byte : bytes) {
+      parser.Feed(byte);
+      marks += parser.Idle() ? 'i' : '-';
+    }
+    return marks;
+  };
+  EXPECT_EQ(idleAfterEach({0x5F, 0x41, 0x00}), "--i") << "block";
+  EXPECT_EQ(idleAfterEach({0x37, 0x31, '8', 0x00}), "---i") << "NV size text";
+  EXPECT_EQ(idleAfterEach({0x14, 0x00, 0x00, 0x0F}), "---i") << "status block";
+  EXPECT_EQ(idleAfterEach({0x37, 0x22, ' ', ' ', ' ', ' ', 0x00}), "------i") << "process-id answer";
+  EXPECT_EQ(idleAfterEach({0x11, 0x01, 0x37, 0x41}), "ii-i") << "flow control, dropped byte, unknown sub-code";
+}
+
 }  // namespace
 }  // namespace rz::opos

@@ -47,13 +47,7 @@ class SerialDeviceOpenTest : public SharedPortTest {
     return OpenPrinterPort(context);
   }
 
-  std::string RecordedCommands() {
-    sim.Control("record");
-    std::ifstream in(sim.RecordDir() + "\\commands.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string RecordedCommands() { return sim.RecordedCommands(); }
 
   std::string seamKey_;
   std::unique_ptr<ports::PortSeam> seam_;

@@ -48,3 +48,19 @@ long SharedPortTest::UsersOf(const std::string& portName) const {
 }
 
 }  // namespace rz::opos
+
+namespace rz::opos {
+
+std::uint32_t SharedPortTest::ViewWord(std::size_t offset) const {
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, sp::NamesFor(id_, "").mapping.c_str());
+  if (mapping == nullptr) return 0;
+  std::uint32_t word = 0;
+  if (auto* view = static_cast<const std::uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sp::kViewSize))) {
+    word = sp::ReadWord(view, offset);
+    UnmapViewOfFile(view);
+  }
+  CloseHandle(mapping);
+  return word;
+}
+
+}  // namespace rz::opos

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "simulator_fixture.h"
@@ -16,6 +18,8 @@ class SharedPortTest : public harness::SimulatorTest {
 
   // Users of the port that the port-sharing process counts (0 when it is not running).
   long UsersOf(const std::string& portName) const;
+  // A word of the sharing id's shared view (0 when it is not mapped).
+  std::uint32_t ViewWord(std::size_t offset) const;
 
   std::string id_;
 };

@@ -11,87 +11,17 @@
 #include <sstream>
 #include <string>
 
-#include "device_entry_key.h"
-#include "opos/service/c_pos_printer.h"
-#include "opos/service/printer_device_link.h"
-#include "opos/service/property_index.h"
-#include "opos/service/result_codes.h"
-#include "ports/port_seam.h"
+#include "printer_on_simulator.h"
 #include "pump.h"
-#include "shared_port_fixture.h"
-#include "test_control_object.h"
 #include "win32/registry.h"
 
 namespace rz::opos {
 namespace {
 
 using harness::PumpUntil;
-using testing::DeviceEntryKey;
-using testing::TestControlObject;
+using testing::kWaitMs;
 
-constexpr DWORD kWaitMs = 15000;
-
-class EnableOnSimulatorTest : public SharedPortTest {
- protected:
-  void SetUp() override {
-    SharedPortTest::SetUp();
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    control = new TestControlObject;
-    seamKey_ = "Software\\RZ240ServiceTest\\" + id_;
-    ASSERT_TRUE(win32::WriteStringValue(HKEY_CURRENT_USER, seamKey_, sim.PortName(),
-                                        "127.0.0.1:" + std::to_string(sim.ControlPort())));
-    seam_ = ports::LoadPortSeam(HKEY_CURRENT_USER, seamKey_);
-  }
-  void TearDown() override {
-    printer.reset();
-    key.reset();
-    control->Release();
-    CoUninitialize();
-    win32::DeleteKeyTree(HKEY_CURRENT_USER, "Software\\RZ240ServiceTest\\" + id_);
-    SharedPortTest::TearDown();
-  }
-
-  // A serial device entry for the simulator's port, and the service object opened on it.
-  void OpenOnSimulator(const std::string& resetTimeout = "5000") {
-    key = std::make_unique<DeviceEntryKey>(
-        "RZ240SER", std::vector<std::pair<std::string, std::string>>{{"Port", sim.PortName()},
-                                                                     {"Protocol", "115200,N,8,1,x"},
-                                                                     {"ID", id_},
-                                                                     {"ResetTimeout", resetTimeout}});
-    printer = std::make_unique<CPOSPrinter>();
-    dynamic_cast<PrinterDeviceLink&>(printer->Link()).Comm().SetPortSeam(seam_.get());
-    ASSERT_EQ(printer->OpenService("POSPrinter", key->DeviceName(), control), OPOS_SUCCESS);
-    ASSERT_EQ(printer->ClaimDevice(1000), OPOS_SUCCESS);
-  }
-  long Enable(long enable) {
-    printer->SetPropertyNumber(PIDX_DeviceEnabled, enable);
-    return printer->Properties().ResultCode;
-  }
-  bool HasCall(const std::string& text) const {
-    const auto texts = control->Texts();
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-  }
-  std::string RecordedCommands() {
-    sim.Control("record");
-    std::ifstream in(sim.RecordDir() + "\\commands.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  // Whether another holder (the cash drawer service object) could take the semaphore now.
-  bool DevEnFree() const {
-    CDeviceExchangeLocks other;
-    const bool taken = other.LockDevEnSemaphore(key->DeviceName(), 0);
-    other.UnlockDevEnSemaphore();
-    return taken;
-  }
-
-  std::string seamKey_;
-  std::unique_ptr<ports::PortSeam> seam_;
-  TestControlObject* control = nullptr;
-  std::unique_ptr<DeviceEntryKey> key;
-  std::unique_ptr<CPOSPrinter> printer;
-};
+using EnableOnSimulatorTest = testing::PrinterOnSimulatorTest;
 
 TEST_F(EnableOnSimulatorTest, EnabledDeviceTalksToThePrinterAndDisablingGivesEverythingBack) {
   OpenOnSimulator();
@@ -121,13 +51,23 @@ TEST_F(EnableOnSimulatorTest, EnabledDeviceTalksToThePrinterAndDisablingGivesEve
   EXPECT_EQ(printer->Close(), OPOS_SUCCESS);
 }
 
-TEST_F(EnableOnSimulatorTest, KnownPrinterIsOnlyAskedForItsSerialNumber) {
+// A known printer gets no settings download; with the printer recovery on (the default), it
+// is restored and then initialised.
+TEST_F(EnableOnSimulatorTest, KnownPrinterIsRestoredAndInitialisedWithoutASettingsDownload) {
   OpenOnSimulator();
   ASSERT_EQ(Enable(1), OPOS_SUCCESS);
   ASSERT_EQ(Enable(0), OPOS_SUCCESS);
   ASSERT_EQ(sim.Control("clear"), "OK");
   ASSERT_EQ(Enable(1), OPOS_SUCCESS) << "enabled again";
-  EXPECT_EQ(RecordedCommands().find("RESET"), std::string::npos) << "no second reset or settings download";
+  const std::string commands = RecordedCommands();
+  EXPECT_EQ(commands.find("GS ( E"), std::string::npos) << "no settings download:\n" << commands;
+  const std::size_t reset = commands.find("RESET");
+  const std::size_t initialise = commands.find("ESC @");
+  const std::size_t processId = commands.find("GS ( H", initialise);
+  EXPECT_NE(reset, std::string::npos) << commands;
+  EXPECT_NE(initialise, std::string::npos) << commands;
+  EXPECT_LT(reset, initialise) << commands;
+  EXPECT_NE(processId, std::string::npos) << "the initialise command is sent as a request:\n" << commands;
   EXPECT_EQ(printer->Close(), OPOS_SUCCESS) << "closes an enabled device";
   EXPECT_EQ(UsersOf(sim.PortName()), 0);
 }

@@ -36,20 +36,57 @@ constexpr DWORD kWaitMs = 10000;
 class ErrorWaiter {
  public:
   ErrorWaiter(CPrinterDeviceState& state, DeviceStateClient& service, std::int32_t errorType)
-      : thread_([this, &state, &service, errorType](const win32::StopFlag& stop) {
-          retry_ = state.RaiseErrorEvent(errorType, service, stop) ? 1 : 0;
+      : observer_(service, posted_), thread_([this, &state, errorType](const win32::StopFlag& stop) {
+          retry_ = state.RaiseErrorEvent(errorType, observer_, stop) ? 1 : 0;
           return DWORD{0};
         }) {
     thread_.Start();
   }
   // -1 while it waits, then 1 for retry, 0 for clear.
   int Answer() const { return retry_.load(); }
+  // Whether the error record has been handed to the service object.
+  bool Posted() const { return posted_.load(); }
   void Stop() { thread_.Stop(); }
 
  private:
+  // The service object as the waiting thread sees it, noting when the record goes out.
+  class PostObserver final : public DeviceStateClient {
+   public:
+    PostObserver(DeviceStateClient& service, std::atomic<bool>& posted) : service_(service), posted_(posted) {}
+    void FireStatusUpdate(std::int32_t code) override { service_.FireStatusUpdate(code); }
+    void FireDirectIOEvent(std::int32_t value) override { service_.FireDirectIOEvent(value); }
+    std::int32_t RestorePrinter(std::int32_t mode, std::int32_t flags) override {
+      return service_.RestorePrinter(mode, flags);
+    }
+    void ApplyStatusErrorText(bool anyError, const std::string& text) override {
+      service_.ApplyStatusErrorText(anyError, text);
+    }
+    std::int32_t GetPowerState() const override { return service_.GetPowerState(); }
+    bool PostErrorEvent(std::unique_ptr<CErrorEventExt> record) override {
+      const bool posted = service_.PostErrorEvent(std::move(record));
+      posted_ = true;
+      return posted;
+    }
+
+   private:
+    DeviceStateClient& service_;
+    std::atomic<bool>& posted_;
+  };
+
   std::atomic<int> retry_{-1};
+  std::atomic<bool> posted_{false};
+  PostObserver observer_;
   win32::WorkerThread thread_;
 };
+
+// Waits, without pumping messages, until the waiter's record has been posted.
+bool AwaitPosted(const ErrorWaiter& waiter) {
+  for (DWORD waited = 0; waited < kWaitMs; waited += 5) {
+    if (waiter.Posted()) return true;
+    Sleep(5);
+  }
+  return waiter.Posted();
+}
 
 class EventsTest : public ::testing::Test {
  protected:
@@ -191,8 +228,9 @@ TEST_F(EventsTest, DestroyingWhileEventsArePendingEndsCleanly) {
   printer->SetPropertyNumber(PIDX_FreezeEvents, 1);
   for (long id = 1; id <= 20; ++id) printer->FireOutputCompleteEvent(id);
   ErrorWaiter waiter(printer->DeviceState(), *printer, kErrorFatal);
-  ErrorWaiter unqueued(printer->DeviceState(), *printer, kErrorHeadHot);  // its message is never pumped
   ASSERT_TRUE(PumpUntil([&] { return printer->QueuedEventCount() >= 21; }, kWaitMs));
+  ErrorWaiter unqueued(printer->DeviceState(), *printer, kErrorHeadHot);  // its message is never pumped
+  ASSERT_TRUE(AwaitPosted(unqueued));
   printer.reset();
   PumpFor(100);  // whatever was posted to the destroyed window goes nowhere
   waiter.Stop();

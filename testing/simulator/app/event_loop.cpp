@@ -163,7 +163,13 @@ void EventLoop::WatchControl(Watches& watches) {
 }
 
 void EventLoop::WatchTerminal(Watches& watches) {
-  if (!pty_.IsOpen() || !pty_.HostAttached()) return;
+  if (!pty_.IsOpen()) return;
+  if (!pty_.HostAttached()) {
+    // What the host wrote just before it closed the port is still there: a reset frame
+    // followed at once by a close (USB) reaches the printer.
+    ReadTerminal();
+    return;
+  }
   const bool room = printer_.Room() > 0;
   const short events = static_cast<short>((room ? POLLIN : 0) | (pty_.Stream().WantsWrite() ? POLLOUT : 0));
   watches.Add(pty_.Fd(), events, [&](short revents) {

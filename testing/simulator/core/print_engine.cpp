@@ -120,7 +120,10 @@ bool PrintEngine::ExecuteLayout(const Command& c) {
     case CommandId::EscPrintDirection: case CommandId::EscPrintArea: case CommandId::GsVerticalPosition:
     case CommandId::GsRelativeVertical:
       return true;  // page-mode geometry: printed as in standard mode
-    case CommandId::RsSetting: {
+    case CommandId::RsSetting: {  // the print settings: character modes and alignment back to normal
+      style_ = Style{};
+      style_.font = c.At(1) == 0 ? 0 : 1;
+      align_ = 0;
       lineSpacing_ = c.At(3);
       leftMargin_ = std::min<int>(Le16(c.bytes, 7), paper_.Width() - 1);
       const int width = static_cast<int>(Le16(c.bytes, 9));

@@ -83,6 +83,8 @@ TEST(Paper, TextIsAlignedAndScaled) {
       {"1B 61 02 'A' 0A", 564, 12},
       {"1D 21 10 'A' 0A", 0, 24},
       {"1B 21 20 'A' 0A", 0, 24},
+      // The print-setting block: modes and alignment back to normal.
+      {"1B 61 02 1D 21 11 1B 45 01 1E 00 00 3C 00 00 00 00 00 40 02 'A' 0A", 0, 12},
   };
   for (const auto& c : cases) {
     PrinterBench bench;

@@ -28,8 +28,15 @@ struct StandIn {
   UINT message = 0;
   std::uint8_t* view = nullptr;
   rz::standin::PortUsers users{[](const std::string& path) {
-    return CreateFileA(path.c_str(), sp::kAccessReadWrite, 0, nullptr, sp::kOpenExisting, sp::kFlagOverlapped,
-                       nullptr);
+    HANDLE handle = CreateFileA(path.c_str(), sp::kAccessReadWrite, 0, nullptr, sp::kOpenExisting,
+                                sp::kFlagOverlapped, nullptr);
+    // A USB printer-class read ends with what has arrived; the terminal that plays one here
+    // would wait for the whole buffer without read time-outs.
+    if (handle != INVALID_HANDLE_VALUE && path.rfind("\\\\?\\usb#", 0) == 0) {
+      COMMTIMEOUTS timeouts{0, 0, 10, 0, 0};
+      SetCommTimeouts(handle, &timeouts);
+    }
+    return handle;
   }};
   ULONGLONG idleSince = GetTickCount64();
 };

@@ -1,0 +1,102 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "opos/link/c_comm_device.h"
+#include "opos/link/c_printer_device_state.h"
+#include "ports/port_seam.h"
+#include "recording_owner.h"
+#include "shared_port_fixture.h"
+
+namespace rz::opos {
+
+// A unique serial number (8 characters) for a simulated USB printer of this process.
+std::string UniqueUsbSerialNumber();
+
+// Makes a simulated USB printer known to the port seams: the test's own (`userKey` under
+// HKEY_CURRENT_USER, only this printer) and the machine's, which the port-sharing stand-in
+// reads. Removed again on destruction.
+class UsbPrinterRoute {
+ public:
+  UsbPrinterRoute(const harness::SimulatorProcess& sim, std::string userKey, std::string machineValue);
+  ~UsbPrinterRoute();
+  UsbPrinterRoute(const UsbPrinterRoute&) = delete;
+  UsbPrinterRoute& operator=(const UsbPrinterRoute&) = delete;
+
+  std::unique_ptr<ports::PortSeam> LoadSeam() const;
+
+ private:
+  std::string userKey_;
+  std::string machineValue_;
+};
+
+// The printer link to the simulator with its output threads running: on a serial port or on
+// USB. The device state knows `owner_` as the claiming service object and takes the printer
+// as on line; every piece written to the port is recorded.
+class LinkOutputTest : public SharedPortTest {
+ protected:
+  explicit LinkOutputTest(bool usb) : usb_(usb) {}
+
+  harness::SimulatorProcess::Options SimulatorOptions() const override;
+  void SetUp() override;
+  void TearDown() override;
+
+  // Opens the port and starts the threads (SetUp does it; tests that change the settings
+  // first call StopLink and then this).
+  void StartLink();
+  void StopLink();
+
+  std::int32_t Queue(std::vector<std::uint8_t> bytes, bool async, std::shared_ptr<ResultSlot> slot = nullptr);
+  // A synchronous request; its result (an error type), -1 when it was refused.
+  std::int32_t SyncSend(std::vector<std::uint8_t> bytes);
+  std::vector<std::size_t> Pieces() const;
+  void ClearPieces();
+  // The simulator's decoded commands so far.
+  std::string RecordedCommands() const;
+
+  bool usb_;
+  std::string sendTimeoutText_ = "1500";  // SendTimeout, read when the port opens
+  std::unique_ptr<UsbPrinterRoute> usbRoute_;
+  std::string seamKey_;
+  std::unique_ptr<ports::PortSeam> seam_;
+  CPrinterSettings settings_;
+  CLog log_;
+  win32::CriticalSection logLock_;
+  CPrinterDeviceState state_{settings_, log_, logLock_};
+  RecordingOwner owner_;
+  CCommDevice link_{nullptr, &state_, &settings_, &log_, &logLock_};
+  bool started_ = false;
+
+ private:
+  mutable std::mutex piecesLock_;
+  std::vector<std::size_t> pieces_;
+};
+
+enum class LinkKind { kSerial, kUsb };
+std::string LinkKindName(LinkKind kind);
+
+// A test run on each kind of link.
+class AnyLinkTest : public LinkOutputTest, public ::testing::WithParamInterface<LinkKind> {
+ protected:
+  AnyLinkTest() : LinkOutputTest(GetParam() == LinkKind::kUsb) {}
+};
+
+class SerialLinkTest : public LinkOutputTest {
+ protected:
+  SerialLinkTest() : LinkOutputTest(false) {}
+};
+
+class UsbLinkTest : public LinkOutputTest {
+ protected:
+  UsbLinkTest() : LinkOutputTest(true) {}
+};
+
+// The bytes of a request of `count` printable characters and a line feed at the end.
+std::vector<std::uint8_t> PrintableBytes(std::size_t count);
+
+}  // namespace rz::opos

@@ -1,0 +1,109 @@
+// The receipt station: output to the link, the recovery and the events it forwards.
+#include "opos/service/c_rj_device.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "opos/link/c_comm_device.h"
+#include "opos/link/c_comm_device_lan.h"
+#include "opos/link/output_request.h"
+#include "opos/service/c_pos_printer.h"
+#include "opos/service/hidden_window.h"
+#include "opos/translate/line_width.h"
+
+namespace rz::opos {
+namespace {
+
+LineWidthSettings LineWidthSettingsOf(const CPOSPrinter* owner, const CPrinterSettings* settings) {
+  LineWidthSettings values;
+  if (owner != nullptr) values.characterSet = owner->Properties().CharacterSet;
+  if (settings != nullptr) {
+    values.japanese = UsesJapaneseLanguage(*settings);
+    values.ankCharsSpacing = std::atoi(settings->ankCharsSpacing.c_str());
+  }
+  return values;
+}
+
+}  // namespace
+
+CRJDevice::CRJDevice(CPOSPrinter* owner, CPrinterSettings* settings, CCommDevice* serialLink,
+                     CCommDeviceLAN* lanLink)
+    : owner_(owner), serialLink_(serialLink), lanLink_(lanLink), settings_(settings) {}
+
+CRJDevice::~CRJDevice() {
+  DiscardTransaction(kReceipt);
+  DiscardRotatePrint(kReceipt);
+}
+
+bool CRJDevice::UsesLan() const { return settings_ != nullptr && settings_->IsLan(); }
+
+std::unique_ptr<CPrintData> CRJDevice::CreatePrintData(long station) {
+  return opos::CreatePrintData(static_cast<std::int32_t>(station), this, &CRJDevice::TranslateCallback);
+}
+
+// The LAN link queues no output in this build: its requests are refused.
+std::int32_t CRJDevice::Send(std::unique_ptr<CPrintData> block, long asynchronous, long normalQueue,
+                             long* outputId) {
+  if (!block) return kRefused;
+  MeasureLineWidth(block->items, LineWidthSettingsOf(owner_, settings_));
+  CCommDevice* link = UsesLan() ? nullptr : serialLink_;
+  if (link == nullptr) return kRefused;
+  auto request = std::make_unique<COutputRequest>();
+  request->block = std::move(block);
+  request->clearable = true;
+  if (asynchronous != 0) {
+    request->kind = kNotifyAsync;
+    request->wantsCompletion = true;
+    request->serviceObject = output_;
+    request->message = ServiceMessages::Get().dataSendComplete;
+    const std::int32_t id = link->AddOutputRequest(std::move(request), normalQueue != 0);
+    if (id == 0) return kRefused;
+    if (outputId != nullptr) *outputId = id;
+    return 0;
+  }
+  auto slot = std::make_shared<ResultSlot>();
+  request->kind = kNotifySync;
+  request->slot = slot;
+  const std::int32_t id = link->AddOutputRequest(std::move(request), normalQueue != 0);
+  if (id == 0) return kRefused;
+  if (outputId != nullptr) *outputId = id;
+  return AwaitResult(slot);
+}
+
+std::int32_t CRJDevice::AwaitResult(const std::shared_ptr<ResultSlot>& slot) {
+  for (;;) {
+    std::int32_t value = slot->Value();
+    if (value != ResultSlot::kPending) return value;
+    if (slot.use_count() == 1) {
+      value = slot->Value();
+      return value != ResultSlot::kPending ? value : kErrorRequestDropped;
+    }
+    Sleep(1);
+  }
+}
+
+void CRJDevice::ClearOutput() {
+  if (!UsesLan() && serialLink_ != nullptr) {
+    serialLink_->ClearOutput();
+    serialLink_->Queues().ClearWaitQueue();
+  }
+  EndTransaction(kReceipt, 0, 0, 0, nullptr);
+  EndRotatePrint(kReceipt, 0, 0, 0, nullptr);
+  SetCarriedUpsideDown(0);
+}
+
+std::int32_t CRJDevice::RestorePrinter(std::int32_t mode, std::int32_t flags) {
+  if (UsesLan()) return lanLink_ != nullptr ? lanLink_->RestorePrinter(mode, flags, 0) : 1;
+  return serialLink_ != nullptr ? serialLink_->RestorePrinter(mode) : 1;
+}
+
+void CRJDevice::FireStatusUpdate(std::int32_t internalCode) {
+  if (owner_ != nullptr) owner_->FireStatusUpdate(internalCode);
+}
+
+void CRJDevice::FireDirectIOEvent(const std::uint8_t* byte) {
+  if (owner_ != nullptr && byte != nullptr) owner_->FireDirectIOEvent(*byte);
+}
+
+}  // namespace rz::opos

@@ -1,0 +1,87 @@
+#pragma once
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "device_entry_key.h"
+#include "opos/service/c_pos_printer.h"
+#include "opos/service/printer_device_link.h"
+#include "opos/service/property_index.h"
+#include "opos/service/result_codes.h"
+#include "ports/port_seam.h"
+#include "shared_port_fixture.h"
+#include "test_control_object.h"
+#include "win32/registry.h"
+
+namespace rz::opos::testing {
+
+constexpr DWORD kWaitMs = 15000;
+
+// A service object in this process opened and claimed on a serial device entry for the
+// printer simulator's port, beside a port-sharing stand-in of its own.
+class PrinterOnSimulatorTest : public SharedPortTest {
+ protected:
+  void SetUp() override {
+    SharedPortTest::SetUp();
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    control = new TestControlObject;
+    seamKey_ = "Software\\RZ240ServiceTest\\" + id_;
+    ASSERT_TRUE(win32::WriteStringValue(HKEY_CURRENT_USER, seamKey_, sim.PortName(),
+                                        "127.0.0.1:" + std::to_string(sim.ControlPort())));
+    seam_ = ports::LoadPortSeam(HKEY_CURRENT_USER, seamKey_);
+  }
+  void TearDown() override {
+    printer.reset();
+    key.reset();
+    control->Release();
+    CoUninitialize();
+    win32::DeleteKeyTree(HKEY_CURRENT_USER, "Software\\RZ240ServiceTest\\" + id_);
+    SharedPortTest::TearDown();
+  }
+
+  // A serial device entry for the simulator's port, and the service object opened on it.
+  void OpenOnSimulator(const std::string& resetTimeout = "5000", const std::string& sendTimeout = "10000") {
+    key = std::make_unique<DeviceEntryKey>(
+        "RZ240SER", std::vector<std::pair<std::string, std::string>>{{"Port", sim.PortName()},
+                                                                     {"Protocol", "115200,N,8,1,x"},
+                                                                     {"ID", id_},
+                                                                     {"ResetTimeout", resetTimeout},
+                                                                     {"SendTimeout", sendTimeout}});
+    printer = std::make_unique<CPOSPrinter>();
+    dynamic_cast<PrinterDeviceLink&>(printer->Link()).Comm().SetPortSeam(seam_.get());
+    ASSERT_EQ(printer->OpenService("POSPrinter", key->DeviceName(), control), OPOS_SUCCESS);
+    ASSERT_EQ(printer->ClaimDevice(1000), OPOS_SUCCESS);
+  }
+  long Enable(long enable) {
+    printer->SetPropertyNumber(PIDX_DeviceEnabled, enable);
+    return printer->Properties().ResultCode;
+  }
+  bool HasCall(const std::string& text) const {
+    const auto texts = control->Texts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+  std::string RecordedCommands() { return sim.RecordedCommands(); }
+  // Whether another holder (the cash drawer service object) could take the semaphore now.
+  bool DevEnFree() const {
+    CDeviceExchangeLocks other;
+    const bool taken = other.LockDevEnSemaphore(key->DeviceName(), 0);
+    other.UnlockDevEnSemaphore();
+    return taken;
+  }
+
+  std::string seamKey_;
+  std::unique_ptr<ports::PortSeam> seam_;
+  TestControlObject* control = nullptr;
+  std::unique_ptr<DeviceEntryKey> key;
+  std::unique_ptr<CPOSPrinter> printer;
+};
+
+}  // namespace rz::opos::testing
