@@ -94,6 +94,8 @@ class CCommDevice {
   // receive thread, it runs once that thread has given back its receive lock.
   int RestorePrinter(int mode);
   void OnPowerBroadcast(int suspending);
+  // USB and parallel, at enable: one read of what the printer sent before, logged and dropped.
+  void RecvDataInisitlaize();
 
   // What the polled receive read and has not parsed yet (no lock: one thread uses it).
   int TakeReceivedByte(std::uint8_t* byte);

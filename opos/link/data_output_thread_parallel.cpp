@@ -68,6 +68,7 @@ std::int32_t CCommDevice::SendDataParallel(const std::vector<std::uint8_t>& data
   const ProcessIdRequest processId = MakeProcessIdRequest(outputId, wantsCompletion);
   buffer.insert(buffer.end(), processId.begin(), processId.end());
   SetPowerGlitch(0);
+  SetAnswerReceived(0);
   PortLock lock(sharedPort_);
   const std::int32_t sent = SendPiecesParallel(buffer, timeoutMs);
   if (sent != kErrorNone) return sent;
@@ -141,13 +142,15 @@ std::int32_t CCommDevice::SendPiecesParallel(const std::vector<std::uint8_t>& bu
   return kErrorNone;
 }
 
-// The wait after the last piece: a synchronous request waits for its process-id answer, an
-// asynchronous one leaves the wait to the print-completion wait queue.
+// The wait after the last piece: a synchronous request waits for its process-id answer (the
+// one with four spaces: an OutputID answer that comes meanwhile belongs to an earlier
+// asynchronous request), an asynchronous one leaves the wait to the print-completion wait queue.
 std::int32_t CCommDevice::AwaitCompletionParallel(DWORD timeoutMs, bool wantsCompletion) {
   const ULONGLONG start = GetTickCount64();
   for (;;) {
     if (GetTickCount64() - start > timeoutMs) return kErrorTimeout;
-    if (RecvData() == 1) return kErrorNone;
+    const bool answered = RecvData() == 1;
+    if (wantsCompletion ? answered : GetAnswerReceived() == 1) return kErrorNone;
     if (const std::int32_t error = deviceState_->GetErrorType()) {
       log_.Error("送信スレッド内(印字完了確認待ち）でエラーを検知しました。");
       log_.Error("送信確認の続行不可のため、処理を終了します。");

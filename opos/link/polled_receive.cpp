@@ -84,6 +84,10 @@ bool CCommDevice::CheckPolledPower() {
 // The reset of a printer that has come back; true when it is back on line. A failure leaves
 // the power flag at 0, so the next call tries again (on USB with the full reset).
 bool CCommDevice::ResetPrinterThatCameOn() {
+  // Parallel: the power-on notice that the printer sent as it came on is answered by this
+  // reset; left waiting, it would clear the expectation meant for the reset's own notice, and
+  // that one would then be taken for a momentary power loss.
+  if (!usb_) RecvDataInisitlaize();
   const bool reset3 = usb_ && fullReset_ == 0;
   const std::uint8_t* frame = reset3 ? kReset3Command : kResetCommand;
   const DWORD length = reset3 ? sizeof kReset3Command : sizeof kResetCommand;

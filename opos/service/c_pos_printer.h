@@ -259,6 +259,24 @@ class CPOSPrinter final : public DeviceStateClient, private HiddenWindowHandler 
   // The frame of a method this service object does not support: 103, 105, else 106.
   long UnsupportedMethod(std::string_view methodName, std::initializer_list<LogParam> params = {});
 
+  // RotatePrint and TransactionPrint (c_pos_printer_rotation.cpp). ChangeRotation: the
+  // rotation fields a Rotation value sets; 106 (nothing changed) when it is refused.
+  long ChangeRotation(long rotation);
+  long DoRotatePrint(long rotation);
+  long SendUpsideDownBlock(bool upsideDown);
+  long FinishEndedOutput(std::int32_t ended, long outputId);
+  long BeginTransactionPrint();
+  long EndTransactionPrint();
+  // DirectIO's byte and QR-level commands (c_pos_printer_directio.cpp).
+  long DirectIOBytes(const char* name, bool hexText, bool asynchronous, BSTR* string);
+  long DirectIOQrLevel(long command, long* data);
+  // CheckHealth's levels (c_pos_printer_health.cpp).
+  long DoCheckHealthInternal();
+  long DoCheckHealthExternal();
+  long DoCheckHealthInteractive();
+  void SetCheckHealthText(const std::string& text);
+  bool IsPrinterPresent();
+
   PrinterProperties properties_;
   std::atomic<long> deviceEnabled_{0};  // DeviceEnabled, as the link's threads read it
   win32::Guarded<PrinterConditions> conditions_;

@@ -5,6 +5,7 @@
 #include "opos/link/error_types.h"
 #include "opos/service/binary_conversion.h"
 #include "opos/service/c_pos_printer.h"
+#include "opos/service/method_checks.h"
 #include "opos/translate/barcode_checks.h"
 #include "opos/translate/barcode_symbology.h"
 #include "opos/translate/data_validation.h"
@@ -17,29 +18,6 @@ constexpr long kReceipt = CRJDevice::kReceipt;
 
 std::span<const std::uint8_t> BytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-// Claimed, enabled: 103, 105, else 0.
-long CheckClaimedEnabled(const CPOSPrinter& printer) {
-  if (!printer.GetClaimed()) return OPOS_E_NOTCLAIMED;
-  if (!printer.Properties().DeviceEnabled) return OPOS_E_DISABLED;
-  return OPOS_SUCCESS;
-}
-
-// Claimed, enabled, then the station: only a present receipt station prints (106).
-long CheckReceipt(const CPOSPrinter& printer, long station) {
-  if (const long checked = CheckClaimedEnabled(printer); checked != OPOS_SUCCESS) return checked;
-  if (station != kReceipt || !printer.Properties().CapRecPresent) return OPOS_E_ILLEGAL;
-  return OPOS_SUCCESS;
-}
-
-// Busy (113) while a synchronous caller would wait behind queued output, or whatever the
-// mode when `evenAsync`; then the error state (111).
-long CheckIdle(const CPOSPrinter& printer, bool evenAsync) {
-  const long state = printer.GetState();
-  if (state == OPOS_S_BUSY && (evenAsync || !printer.Properties().AsyncMode)) return OPOS_E_BUSY;
-  if (state == OPOS_S_ERROR) return OPOS_E_FAILURE;
-  return OPOS_SUCCESS;
 }
 
 bool IsMarkFeedType(long type) { return type == 1 || type == 2 || type == 4 || type == 8; }

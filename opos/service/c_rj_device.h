@@ -120,6 +120,14 @@ class CRJDevice {
   long CarriedUpsideDown() const { return carriedUpsideDown_.load(); }
   void SetCarriedUpsideDown(long value) { carriedUpsideDown_.store(value); }
   long UpsideDown() const { return upsideDown_; }
+  // The rotation fields RotatePrint and TransactionPrint set.
+  void SetUpsideDown(long value) { upsideDown_ = value; }
+  long BitmapRotated() const { return bitmapRotated_; }
+  void SetBitmapRotated(long value) { bitmapRotated_ = value; }
+  long BitmapRotationDirection() const { return bitmapRotationDirection_; }
+  void SetBitmapRotationDirection(long value) { bitmapRotationDirection_ = value; }
+  long BitmapUpsideDown() const { return bitmapUpsideDown_; }
+  void SetBitmapUpsideDown(long value) { bitmapUpsideDown_ = value; }
   long AlignmentCode() const { return alignmentCode_; }
 
   CPOSPrinter* Owner() const { return owner_; }

@@ -87,7 +87,10 @@ std::int32_t PrinterDeviceLink::OpenPortForWork() {
 std::int32_t PrinterDeviceLink::RestoreAtEnable() {
   const CPrinterSettings& settings = owner_.Settings();
   if (settings.errorRecoveryOff) return OPOS_SUCCESS;
-  if (!settings.IsSerial()) comm_.ClearReceivedBytes();
+  if (!settings.IsSerial()) {
+    comm_.ClearReceivedBytes();
+    comm_.RecvDataInisitlaize();
+  }
   CRJDevice* station = owner_.Station();
   const auto restore = [&](std::int32_t mode) {
     return station != nullptr ? station->RestorePrinter(mode, 1) : comm_.RestorePrinter(mode);

@@ -98,17 +98,17 @@ bool SimulatorProcess::Start(const Options& options) {
   CreateDirectoryA(workDirWin_.c_str(), nullptr);
   CreateDirectoryA(recordDirWin_.c_str(), nullptr);
 
-  // COM numbers from a per-process start; the simulator refuses a name that is taken.
+  // COM (or LPT) numbers from a per-process start; the simulator refuses a name that is taken.
   const int first = 20 + static_cast<int>((pid / 4 + n * 7) % 200);
   for (int attempt = 0; attempt < 40; ++attempt) {
-    const int com = 20 + (first - 20 + attempt) % 220;
-    if (Launch(options, com) && WaitReady(30000)) return true;
+    const int number = 20 + (first - 20 + attempt) % 220;
+    if (Launch(options, number) && WaitReady(30000)) return true;
     if (error_ != "link-exists") return false;
   }
   return false;
 }
 
-bool SimulatorProcess::Launch(const Options& options, int comNumber) {
+bool SimulatorProcess::Launch(const Options& options, int portNumber) {
   const std::string simulator = EnvVar("RZ_SIMULATOR");
   const std::string prefix = EnvVar("WINEPREFIX");
   if (simulator.empty() || prefix.empty()) {
@@ -116,9 +116,11 @@ bool SimulatorProcess::Launch(const Options& options, int comNumber) {
     return false;
   }
   const bool usb = !options.usbSerialNumber.empty();
-  portName_ = usb ? "USB" + options.usbSerialNumber : "COM" + std::to_string(comNumber);
+  const bool parallel = !usb && options.interfaceKind == "parallel";
+  const std::string number = std::to_string(portNumber);
+  portName_ = usb ? "USB" + options.usbSerialNumber : (parallel ? "LPT" : "COM") + number;
   linkUnix_ = prefix + "/dosdevices/" +
-              (usb ? UsbDosDeviceName(options.usbSerialNumber) : "com" + std::to_string(comNumber));
+              (usb ? UsbDosDeviceName(options.usbSerialNumber) : (parallel ? "lpt" : "com") + number);
   DeleteFileA((workDirWin_ + "\\ready").c_str());
 
   const std::string interfaceKind = usb ? "usb" : options.interfaceKind;

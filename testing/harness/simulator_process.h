@@ -7,12 +7,13 @@
 namespace rz::harness {
 
 // One printer simulator (the native rzsim program) on a pseudo-terminal that the Wine prefix
-// sees as a port. Start() picks a free COM number, links the simulator's terminal there and
-// waits until it is ready; Control() sends one command line over its control channel.
+// sees as a port. Start() picks a free COM number (an LPT number for the interface kind
+// "parallel"), links the simulator's terminal there and waits until it is ready; Control()
+// sends one command line over its control channel.
 class SimulatorProcess {
  public:
   struct Options {
-    std::string interfaceKind = "serial";   // serial, usb, parallel, lan
+    std::string interfaceKind = "serial";   // serial, usb, parallel (port "LPTn"), lan
     std::vector<std::string> extraArgs;     // passed to rzsim as they stand
     // When set, a USB printer with this serial number (at most 8 characters): linked where
     // Wine finds its device path, which the simulator's `usb-path` names; the port name is
@@ -31,7 +32,7 @@ class SimulatorProcess {
   // Writes the record and ends the simulator.
   void Stop();
 
-  const std::string& PortName() const { return portName_; }       // "COM23", "USBQ1234567"
+  const std::string& PortName() const { return portName_; }       // "COM23", "LPT23", "USBQ1234567"
   // Windows path of the record; it lives until this object is destroyed.
   const std::string& RecordDir() const { return recordDirWin_; }
   const std::string& Error() const { return error_; }
@@ -47,7 +48,7 @@ class SimulatorProcess {
   std::string ReceivedBytes() const;
 
  private:
-  bool Launch(const Options& options, int comNumber);
+  bool Launch(const Options& options, int portNumber);
   bool WaitReady(DWORD timeoutMs);
 
   PROCESS_INFORMATION process_{};

@@ -17,7 +17,7 @@ struct ErrorAnswerCase {
 
 class ErrorAnswerTest : public LinkOutputTest, public ::testing::WithParamInterface<ErrorAnswerCase> {
  protected:
-  ErrorAnswerTest() : LinkOutputTest(GetParam().link == LinkKind::kUsb) {
+  ErrorAnswerTest() : LinkOutputTest(GetParam().link) {
     sendTimeoutText_ = "20000";  // the waiting requests do not time out meanwhile
   }
 };

@@ -41,6 +41,7 @@ std::unique_ptr<ports::PortSeam> UsbPrinterRoute::LoadSeam() const {
 harness::SimulatorProcess::Options LinkOutputTest::SimulatorOptions() const {
   harness::SimulatorProcess::Options options;
   if (usb_) options.usbSerialNumber = UniqueUsbSerialNumber();
+  if (parallel_) options.interfaceKind = "parallel";
   return options;
 }
 
@@ -57,7 +58,7 @@ void LinkOutputTest::SetUp() {
     seam_ = ports::LoadPortSeam(HKEY_CURRENT_USER, seamKey_);
   }
   link_.SetPortSeam(seam_.get());
-  const std::string deviceName = (usb_ ? "RZ240USB" : "RZ240SER") + id_ + "PRT";
+  const std::string deviceName = (usb_ ? "RZ240USB" : parallel_ ? "RZ240PAR" : "RZ240SER") + id_ + "PRT";
   link_.SetDeviceName(deviceName);
   link_.SetOutputOwner(&owner_);
   link_.SetWriteTap([this](const std::uint8_t*, std::size_t length) {
@@ -73,16 +74,26 @@ void LinkOutputTest::SetUp() {
 }
 
 void LinkOutputTest::StartLink() {
-  const std::string protocol = usb_ ? "" : "115200,N,8,1,x";
-  ASSERT_EQ(link_.OpenPort(sim.PortName(), protocol, 0, usb_ ? 0 : 1, usb_ ? 1 : 0, id_, "5000"), OPOS_SUCCESS);
+  const bool serial = !usb_ && !parallel_;
+  const std::string protocol = serial ? "115200,N,8,1,x" : "";
+  ASSERT_EQ(link_.OpenPort(sim.PortName(), protocol, parallel_ ? 1 : 0, serial ? 1 : 0, usb_ ? 1 : 0, id_, "5000"),
+            OPOS_SUCCESS);
   link_.InitEnableState();
-  ASSERT_EQ(usb_ ? link_.StartParallelThreads() : link_.StartThreads(), 1);
+  StartLinkThreads();
+}
+
+void LinkOutputTest::StartLinkThreads() {
+  ASSERT_EQ((usb_ || parallel_) ? link_.StartParallelThreads() : link_.StartThreads(), 1);
   started_ = true;
 }
 
-void LinkOutputTest::StopLink() {
-  if (started_) usb_ ? link_.StopParallelThreads() : link_.StopThreads();
+void LinkOutputTest::StopLinkThreads() {
+  if (started_) (usb_ || parallel_) ? link_.StopParallelThreads() : link_.StopThreads();
   started_ = false;
+}
+
+void LinkOutputTest::StopLink() {
+  StopLinkThreads();
   link_.ClosePort();
 }
 
@@ -127,7 +138,13 @@ void LinkOutputTest::ClearPieces() {
 
 std::string LinkOutputTest::RecordedCommands() const { return sim.RecordedCommands(); }
 
-std::string LinkKindName(LinkKind kind) { return kind == LinkKind::kUsb ? "Usb" : "Serial"; }
+std::string LinkKindName(LinkKind kind) {
+  switch (kind) {
+    case LinkKind::kUsb: return "Usb";
+    case LinkKind::kParallel: return "Parallel";
+    default: return "Serial";
+  }
+}
 
 std::vector<std::uint8_t> PrintableBytes(std::size_t count) {
   std::vector<std::uint8_t> bytes(count);

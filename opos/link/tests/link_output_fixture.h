@@ -35,12 +35,15 @@ class UsbPrinterRoute {
   std::string machineValue_;
 };
 
-// The printer link to the simulator with its output threads running: on a serial port or on
-// USB. The device state knows `owner_` as the claiming service object and takes the printer
-// as on line; every piece written to the port is recorded.
+enum class LinkKind { kSerial, kUsb, kParallel };
+std::string LinkKindName(LinkKind kind);
+
+// The printer link to the simulator with its output threads running: on a serial port, on
+// USB or on a parallel port. The device state knows `owner_` as the claiming service object
+// and takes the printer as on line; every piece written to the port is recorded.
 class LinkOutputTest : public SharedPortTest {
  protected:
-  explicit LinkOutputTest(bool usb) : usb_(usb) {}
+  explicit LinkOutputTest(LinkKind kind) : usb_(kind == LinkKind::kUsb), parallel_(kind == LinkKind::kParallel) {}
 
   harness::SimulatorProcess::Options SimulatorOptions() const override;
   void SetUp() override;
@@ -50,6 +53,9 @@ class LinkOutputTest : public SharedPortTest {
   // first call StopLink and then this).
   void StartLink();
   void StopLink();
+  // The worker threads alone; the port stays open.
+  void StartLinkThreads();
+  void StopLinkThreads();
 
   std::int32_t Queue(std::vector<std::uint8_t> bytes, bool async, std::shared_ptr<ResultSlot> slot = nullptr);
   // A synchronous request; its result (an error type), -1 when it was refused.
@@ -60,6 +66,7 @@ class LinkOutputTest : public SharedPortTest {
   std::string RecordedCommands() const;
 
   bool usb_;
+  bool parallel_;
   std::string sendTimeoutText_ = "1500";  // SendTimeout, read when the port opens
   std::unique_ptr<UsbPrinterRoute> usbRoute_;
   std::string seamKey_;
@@ -77,23 +84,25 @@ class LinkOutputTest : public SharedPortTest {
   std::vector<std::size_t> pieces_;
 };
 
-enum class LinkKind { kSerial, kUsb };
-std::string LinkKindName(LinkKind kind);
-
-// A test run on each kind of link.
+// A test run on each kind of link that its suite instantiates.
 class AnyLinkTest : public LinkOutputTest, public ::testing::WithParamInterface<LinkKind> {
  protected:
-  AnyLinkTest() : LinkOutputTest(GetParam() == LinkKind::kUsb) {}
+  AnyLinkTest() : LinkOutputTest(GetParam()) {}
 };
 
 class SerialLinkTest : public LinkOutputTest {
  protected:
-  SerialLinkTest() : LinkOutputTest(false) {}
+  SerialLinkTest() : LinkOutputTest(LinkKind::kSerial) {}
 };
 
 class UsbLinkTest : public LinkOutputTest {
  protected:
-  UsbLinkTest() : LinkOutputTest(true) {}
+  UsbLinkTest() : LinkOutputTest(LinkKind::kUsb) {}
+};
+
+class ParallelLinkTest : public LinkOutputTest {
+ protected:
+  ParallelLinkTest() : LinkOutputTest(LinkKind::kParallel) {}
 };
 
 // The bytes of a request of `count` printable characters and a line feed at the end.

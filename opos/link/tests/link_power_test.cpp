@@ -1,5 +1,5 @@
-// The printer's power, the recovery and the drawer-state word on the serial and the USB
-// link, against the printer simulator.
+// The printer's power, the recovery and the drawer-state word on the serial, the USB and the
+// parallel link, against the printer simulator.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +19,10 @@ bool HoldsPowerOnNotice(const std::vector<std::int32_t>& directIO) {
   return std::search(directIO.begin(), directIO.end(), kNotice.begin(), kNotice.end()) != directIO.end();
 }
 
-TEST_P(AnyLinkTest, PowerOffAndOnIsReportedAndThePrinterIsReset) {
+// The power cases on every kind of link.
+class PowerLinkTest : public AnyLinkTest {};
+
+TEST_P(PowerLinkTest, PowerOffAndOnIsReportedAndThePrinterIsReset) {
   ASSERT_EQ(sim.Control("power off"), "OK");
   ASSERT_TRUE(harness::PumpUntil([&] { return owner_.StatusUpdates().size() == 1; }, 20000));
   EXPECT_EQ(owner_.StatusUpdates().front(), kStatusPowerOff);
@@ -33,10 +36,14 @@ TEST_P(AnyLinkTest, PowerOffAndOnIsReportedAndThePrinterIsReset) {
   if (!usb_) {
     EXPECT_TRUE(harness::PumpUntil([&] { return HoldsPowerOnNotice(owner_.DirectIO()); }, 10000));
   }
+  if (parallel_) {
+    harness::PumpFor(1000);  // whatever else the printer sent is read meanwhile
+    EXPECT_EQ(link_.GetPowerGlitch(), 0) << "the notices of the power-on and of the reset are no power loss";
+  }
   EXPECT_EQ(SyncSend({'A', '\n'}), kErrorNone) << "the link works again";
 }
 
-TEST_P(AnyLinkTest, SuspendTakesThePrinterOffAndResumeResetsIt) {
+TEST_P(PowerLinkTest, SuspendTakesThePrinterOffAndResumeResetsIt) {
   link_.OnPowerBroadcast(1);
   ASSERT_TRUE(harness::PumpUntil([&] { return owner_.StatusUpdates().size() == 1; }, 20000));
   link_.OnPowerBroadcast(0);
@@ -46,6 +53,10 @@ TEST_P(AnyLinkTest, SuspendTakesThePrinterOffAndResumeResetsIt) {
   EXPECT_EQ(SyncSend({'A', '\n'}), kErrorNone);
 }
 
+INSTANTIATE_TEST_SUITE_P(Links, PowerLinkTest,
+                         ::testing::Values(LinkKind::kSerial, LinkKind::kUsb, LinkKind::kParallel),
+                         [](const auto& info) { return LinkKindName(info.param); });
+
 struct DrawerCase {
   LinkKind link;
   bool invert;
@@ -53,7 +64,7 @@ struct DrawerCase {
 
 class DrawerWordTest : public LinkOutputTest, public ::testing::WithParamInterface<DrawerCase> {
  protected:
-  DrawerWordTest() : LinkOutputTest(GetParam().link == LinkKind::kUsb) {}
+  DrawerWordTest() : LinkOutputTest(GetParam().link) {}
 };
 
 // The simulator's status blocks carry 0x04 in their first byte while the drawer is closed.
@@ -70,7 +81,9 @@ TEST_P(DrawerWordTest, FollowsTheDrawerBitOfStatusBlocks) {
 
 INSTANTIATE_TEST_SUITE_P(Links, DrawerWordTest,
                          ::testing::Values(DrawerCase{LinkKind::kSerial, false}, DrawerCase{LinkKind::kSerial, true},
-                                           DrawerCase{LinkKind::kUsb, false}, DrawerCase{LinkKind::kUsb, true}),
+                                           DrawerCase{LinkKind::kUsb, false}, DrawerCase{LinkKind::kUsb, true},
+                                           DrawerCase{LinkKind::kParallel, false},
+                                           DrawerCase{LinkKind::kParallel, true}),
                          [](const auto& info) {
                            return LinkKindName(info.param.link) + (info.param.invert ? "Inverted" : "Plain");
                          });

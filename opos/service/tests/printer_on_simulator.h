@@ -69,6 +69,23 @@ class PrinterOnSimulatorTest : public SharedPortTest {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
   std::string RecordedCommands() { return sim.RecordedCommands(); }
+  // The decoded command lines the printer received, in order.
+  std::vector<std::string> RecordedLines() {
+    std::vector<std::string> lines;
+    std::istringstream text(RecordedCommands());
+    for (std::string line; std::getline(text, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+  }
+  // Where the first line beginning with `head` stands from `from` on; npos when none does.
+  static std::size_t FindLine(const std::vector<std::string>& lines, const std::string& head, std::size_t from = 0) {
+    for (std::size_t i = from; i < lines.size(); ++i) {
+      if (lines[i].rfind(head, 0) == 0) return i;
+    }
+    return std::string::npos;
+  }
   // Whether another holder (the cash drawer service object) could take the semaphore now.
   bool DevEnFree() const {
     CDeviceExchangeLocks other;

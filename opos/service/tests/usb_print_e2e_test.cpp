@@ -1,0 +1,96 @@
+// Enabling and printing through the service object on a USB device entry against the printer
+// simulator: the user record's Port names the printer, its serial number pairs it with the
+// device, and the receipt reaches the printer through the USB link.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "link_output_fixture.h"
+#include "printer_on_simulator.h"
+#include "pump.h"
+#include "win32/registry.h"
+
+namespace rz::opos {
+namespace {
+
+using harness::PumpUntil;
+using testing::kWaitMs;
+
+class UsbPrintOnSimulatorTest : public testing::PrinterOnSimulatorTest {
+ protected:
+  harness::SimulatorProcess::Options SimulatorOptions() const override {
+    harness::SimulatorProcess::Options options;
+    options.usbSerialNumber = UniqueUsbSerialNumber();
+    return options;
+  }
+  void SetUp() override {
+    PrinterOnSimulatorTest::SetUp();
+    if (HasFatalFailure()) return;
+    route_ = std::make_unique<UsbPrinterRoute>(sim, seamKey_, "USB_" + id_);
+    seam_ = route_->LoadSeam();
+  }
+  void TearDown() override {
+    printer.reset();
+    route_.reset();
+    PrinterOnSimulatorTest::TearDown();
+  }
+
+  // A USB device entry whose user record already pairs it with the simulated printer.
+  void OpenPairedDevice() {
+    key = std::make_unique<testing::DeviceEntryKey>(
+        "RZ240USB", std::vector<std::pair<std::string, std::string>>{
+                        {"Port", "USB"}, {"ID", id_}, {"ResetTimeout", "10000"}, {"SendTimeout", "10000"}});
+    ASSERT_NE(key->DeviceName().find("RZ240USB"), std::string::npos);
+    ASSERT_TRUE(win32::WriteStringValue(HKEY_CURRENT_USER, key->KeyPath(), "Port", sim.PortName()));
+    ASSERT_TRUE(win32::WriteStringValue(HKEY_CURRENT_USER, key->KeyPath(), "PrinterSerialNo", SerialNumber()));
+    printer = std::make_unique<CPOSPrinter>();
+    dynamic_cast<PrinterDeviceLink&>(printer->Link()).Comm().SetPortSeam(seam_.get());
+    ASSERT_EQ(printer->OpenService("POSPrinter", key->DeviceName(), control), OPOS_SUCCESS);
+    ASSERT_EQ(printer->ClaimDevice(1000), OPOS_SUCCESS);
+  }
+  std::string SerialNumber() const { return sim.PortName().substr(3); }
+
+  std::unique_ptr<UsbPrinterRoute> route_;
+};
+
+TEST_F(UsbPrintOnSimulatorTest, PairedPrinterIsEnabledWithoutADownloadAndPrintsTheReceipt) {
+  OpenPairedDevice();
+  ASSERT_EQ(Enable(1), OPOS_SUCCESS);
+  const std::string enableCommands = RecordedCommands();
+  EXPECT_EQ(enableCommands.find("GS ( E"), std::string::npos) << "paired by serial number:\n" << enableCommands;
+  const std::size_t restore = enableCommands.find("RESET3");
+  const std::size_t initialise = enableCommands.find("ESC @");
+  EXPECT_NE(restore, std::string::npos) << "the USB recovery keeps the port:\n" << enableCommands;
+  EXPECT_NE(initialise, std::string::npos) << enableCommands;
+  EXPECT_LT(restore, initialise) << enableCommands;
+  EXPECT_EQ(UsersOf(sim.PortName()), 1) << "the USB port is held through the port-sharing process";
+
+  ASSERT_EQ(sim.Control("clear"), "OK");
+  EXPECT_EQ(printer->PrintNormal(2, "\x1b|bCUSB receipt\n"), OPOS_SUCCESS);
+  const std::string commands = RecordedCommands();
+  EXPECT_NE(commands.find("TEXT \"USB receipt\""), std::string::npos) << commands;
+  EXPECT_NE(commands.find("GS ( H"), std::string::npos) << commands;
+
+  printer->SetPropertyNumber(PIDXPtr_AsyncMode, 1);
+  EXPECT_EQ(printer->PrintNormal(2, "Asynchronous\n"), OPOS_SUCCESS);
+  const long outputId = printer->Properties().OutputID;
+  EXPECT_TRUE(PumpUntil([&] { return HasCall("OutputComplete " + std::to_string(outputId)); }, kWaitMs));
+  ASSERT_TRUE(PumpUntil([&] { return printer->GetState() == OPOS_S_IDLE; }, kWaitMs));
+
+  EXPECT_EQ(Enable(0), OPOS_SUCCESS);
+  EXPECT_EQ(UsersOf(sim.PortName()), 0);
+  EXPECT_EQ(win32::ReadStringValue(HKEY_CURRENT_USER, key->KeyPath(), "Port"), sim.PortName());
+}
+
+TEST_F(UsbPrintOnSimulatorTest, UnpluggedPrinterIsNoHardware) {
+  OpenPairedDevice();
+  ASSERT_EQ(sim.Control("usb unplugged"), "OK");
+  EXPECT_EQ(Enable(1), OPOS_E_NOHARDWARE);
+  EXPECT_EQ(printer->GetDeviceEnabled(), 0);
+  EXPECT_TRUE(DevEnFree());
+}
+
+}  // namespace
+}  // namespace rz::opos

@@ -1,0 +1,126 @@
+#include "opos/translate/dib.h"
+
+#include <algorithm>
+
+namespace rz::opos {
+namespace {
+
+constexpr std::size_t kCoreHeaderBytes = 12;
+constexpr std::size_t kInfoHeaderBytes = 40;
+constexpr std::size_t kLargestHeaderBytes = 124;
+
+struct HeaderFields {
+  std::size_t headerBytes = 0;
+  std::int64_t width = 0;
+  std::int64_t height = 0;  // negative: top-down rows
+  std::uint32_t bitCount = 0;
+  std::uint32_t compression = 0;
+  std::uint64_t colourCount = 0;  // entries in the colour table
+  std::size_t paletteEntryBytes = 4;
+};
+
+bool ReadHeader(std::span<const std::uint8_t> packed, HeaderFields& fields) {
+  if (packed.size() < 4) return false;
+  fields.headerBytes = ReadLe32(packed, 0);
+  if (fields.headerBytes == kCoreHeaderBytes) {
+    if (packed.size() < kCoreHeaderBytes) return false;
+    fields.width = ReadLe16(packed, 4);
+    fields.height = ReadLe16(packed, 6);
+    fields.bitCount = ReadLe16(packed, 10);
+    fields.paletteEntryBytes = 3;
+    fields.colourCount = fields.bitCount <= 8 ? (1u << fields.bitCount) : 0;
+    return ReadLe16(packed, 8) == 1;
+  }
+  if (fields.headerBytes < kInfoHeaderBytes || fields.headerBytes > kLargestHeaderBytes) return false;
+  if (packed.size() < fields.headerBytes) return false;
+  fields.width = static_cast<std::int32_t>(ReadLe32(packed, 4));
+  fields.height = static_cast<std::int32_t>(ReadLe32(packed, 8));
+  fields.bitCount = ReadLe16(packed, 14);
+  fields.compression = ReadLe32(packed, 16);
+  fields.colourCount = ReadLe32(packed, 32);
+  // No colour count: the full table of an indexed image.
+  if (fields.colourCount == 0 && fields.bitCount <= 8) fields.colourCount = 1u << fields.bitCount;
+  return ReadLe16(packed, 12) == 1;
+}
+
+bool SupportedDepth(std::uint32_t bitCount) {
+  return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
+}
+
+std::vector<Rgb> ReadPalette(std::span<const std::uint8_t> table, std::size_t entryBytes) {
+  std::vector<Rgb> palette(table.size() / entryBytes);
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const std::size_t at = i * entryBytes;
+    palette[i] = Rgb{table[at + 2], table[at + 1], table[at]};
+  }
+  return palette;
+}
+
+}  // namespace
+
+std::uint32_t ReadLe32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+         static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+std::uint16_t ReadLe16(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+bool HasBmpSignature(std::span<const std::uint8_t> file) {
+  return file.size() >= kBmpFileHeaderBytes && file[0] == 'B' && file[1] == 'M';
+}
+
+std::span<const std::uint8_t> PackedDibOfFile(std::span<const std::uint8_t> file) {
+  if (!HasBmpSignature(file)) return {};
+  const std::uint64_t stated = ReadLe32(file, 2);
+  const std::uint64_t available = file.size() - kBmpFileHeaderBytes;
+  const std::uint64_t wanted = stated > kBmpFileHeaderBytes ? stated - kBmpFileHeaderBytes : available;
+  return file.subspan(kBmpFileHeaderBytes, static_cast<std::size_t>(std::min(wanted, available)));
+}
+
+DibStatus ParseDib(std::span<const std::uint8_t> packed, DibImage& out) {
+  HeaderFields fields;
+  if (!ReadHeader(packed, fields) || fields.compression != 0 || !SupportedDepth(fields.bitCount)) {
+    return DibStatus::kBadFormat;
+  }
+  const std::int64_t rows = fields.height < 0 ? -fields.height : fields.height;
+  if (fields.width <= 0 || fields.width > kMaxDibSide || rows == 0 || rows > kMaxDibSide) {
+    return DibStatus::kBadFormat;
+  }
+  // Every product below stays far inside 64 bits: the sides are at most 65535.
+  const std::uint64_t paletteBytes = fields.colourCount * fields.paletteEntryBytes;
+  const std::uint64_t stride = (static_cast<std::uint64_t>(fields.width) * fields.bitCount + 31) / 32 * 4;
+  const std::uint64_t pixelBytes = stride * static_cast<std::uint64_t>(rows);
+  const std::uint64_t available = packed.size();
+  if (fields.colourCount > 256 || fields.headerBytes + paletteBytes > available ||
+      pixelBytes > available - fields.headerBytes - paletteBytes) {
+    return DibStatus::kBadFormat;
+  }
+  out.width = static_cast<std::int32_t>(fields.width);
+  out.height = static_cast<std::int32_t>(rows);
+  out.bitCount = static_cast<std::int32_t>(fields.bitCount);
+  out.topDown = fields.height < 0;
+  out.stride = static_cast<std::size_t>(stride);
+  out.palette =
+      ReadPalette(packed.subspan(fields.headerBytes, static_cast<std::size_t>(paletteBytes)), fields.paletteEntryBytes);
+  const auto pixels =
+      packed.subspan(static_cast<std::size_t>(fields.headerBytes + paletteBytes), static_cast<std::size_t>(pixelBytes));
+  out.pixels.assign(pixels.begin(), pixels.end());
+  return DibStatus::kOk;
+}
+
+Rgb DibImage::ColourAt(std::int32_t x, std::int32_t y) const {
+  const std::int32_t stored = topDown ? height - 1 - y : y;
+  const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(stored) * stride;
+  if (bitCount == 24) {
+    const std::uint8_t* pixel = row + static_cast<std::size_t>(x) * 3;
+    return Rgb{pixel[2], pixel[1], pixel[0]};
+  }
+  const auto bitOffset = static_cast<std::size_t>(x) * static_cast<std::size_t>(bitCount);
+  const int shift = 8 - bitCount - static_cast<int>(bitOffset % 8);
+  const std::size_t index = (row[bitOffset / 8] >> shift) & ((1u << bitCount) - 1);
+  return index < palette.size() ? palette[index] : Rgb{};
+}
+
+}  // namespace rz::opos

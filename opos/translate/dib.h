@@ -1,0 +1,49 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace rz::opos {
+
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+
+// A packed device-independent bitmap (header, colour table, pixel rows) after every field
+// has been checked against the bytes that carry it. Rows are addressed bottom row first.
+struct DibImage {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t bitCount = 0;  // 1, 4, 8 or 24
+  bool topDown = false;
+  std::vector<Rgb> palette;
+  std::vector<std::uint8_t> pixels;
+  std::size_t stride = 0;  // bytes per stored row, a multiple of 4
+
+  // The colour of pixel x in row y counted from the bottom row. An index past the colour
+  // table reads black.
+  Rgb ColourAt(std::int32_t x, std::int32_t y) const;
+};
+
+enum class DibStatus { kOk, kBadFormat };
+
+// The largest image the parser accepts in either direction.
+inline constexpr std::int64_t kMaxDibSide = 65535;
+
+// Parses a packed DIB: a 12-byte core header or a 40-byte (or longer) info header without
+// compression, 1, 4, 8 or 24 bits per pixel. Every size is checked against `packed` first.
+DibStatus ParseDib(std::span<const std::uint8_t> packed, DibImage& out);
+
+// The 14-byte file header in front of a packed DIB: "BM" and the file size it states.
+inline constexpr std::size_t kBmpFileHeaderBytes = 14;
+bool HasBmpSignature(std::span<const std::uint8_t> file);
+// The packed DIB of a BMP file held in memory: the bytes after the file header, up to the
+// stated file size (a size of 0, or one past the data, stops at the data's end).
+std::span<const std::uint8_t> PackedDibOfFile(std::span<const std::uint8_t> file);
+std::uint32_t ReadLe32(std::span<const std::uint8_t> bytes, std::size_t at);
+std::uint16_t ReadLe16(std::span<const std::uint8_t> bytes, std::size_t at);
+
+}  // namespace rz::opos
