@@ -7,6 +7,7 @@
 #include "opos/service/c_pos_printer.h"
 #include "opos/service/c_rj_device.h"
 #include "opos/service/device_names.h"
+#include "opos/service/property_index.h"
 #include "opos/translate/data_validation.h"
 #include "opos/translate/token_emitters.h"
 
@@ -43,12 +44,13 @@ EmitterValues CRJDevice::MakeEmitterValues(std::vector<std::uint8_t>& topLogo,
                                            std::vector<std::uint8_t>& bottomLogo) const {
   const PrinterProperties& properties = PropertiesOf(owner_);
   EmitterValues values;
-  values.recLinesToPaperCut = properties.RecLinesToPaperCut;
   values.capRec2Color = properties.CapRec2Color;
   values.mapMode = properties.MapMode;
   values.recLineWidth = properties.RecLineWidth;
   values.recLineChars = properties.RecLineChars;
   if (owner_ != nullptr) {
+    // Computed from RecLineSpacing at each read, as the application reads it.
+    values.recLinesToPaperCut = owner_->GetPropertyNumber(PIDXPtr_RecLinesToPaperCut);
     values.modelFeatureFlags = owner_->GetModelFeatureFlags();
     values.km66d = IsKm66dDevice(owner_->DeviceRegistryName());
   }
