@@ -26,6 +26,7 @@ namespace rz::opos {
 class CPOSPrinter;
 class CPrinterDeviceState;
 class PolledAnswers;
+class FirmwareFile;
 
 // The link to a printer on a serial port, a parallel port or USB. It holds the port (opened
 // through the port-sharing process), the flags through which its worker threads talk to each
@@ -96,6 +97,13 @@ class CCommDevice {
   void OnPowerBroadcast(int suspending);
   // USB and parallel, at enable: one read of what the printer sent before, logged and dropped.
   void RecvDataInisitlaize();
+
+  // Firmware (firmware_update.cpp). GetFirmwareVersion: 1 when the fixed-read request went
+  // out. FirmwareWrite: 0 sent, 106 failed, 108 the printer lost power. DoUpdateFirmware: the
+  // whole transfer on the data-output thread, with its StatusUpdate values; 0, 106, 111, 112.
+  int GetFirmwareVersion();
+  int FirmwareWrite(const std::uint8_t* data, std::size_t length);
+  int DoUpdateFirmware(const std::string& fileName);
 
   // What the polled receive read and has not parsed yet (no lock: one thread uses it).
   int TakeReceivedByte(std::uint8_t* byte);
@@ -170,6 +178,16 @@ class CCommDevice {
   int ReadAnswersParallel(PolledAnswers& answers);
   // RecvData under the shared-port lock.
   int RecvDataLocked();
+  // Steps of the firmware update: one poll of the printer's answers (USB and parallel), the
+  // transfer up to the printer's return with the new firmware, and its pieces.
+  void PollForFirmware();
+  int TransferFirmware(const std::string& fileName);
+  int SendFirmwareFile(FirmwareFile& file, bool& printerWentOff);
+  int AwaitFirmwareRestart(DWORD restartMs);
+  int AwaitFirmwareVersion();
+  int WriteVersionRequest();
+  bool WaitForPowerFlag(int wanted, DWORD limitMs);
+  void FireFirmwareStatus(long value);
   // USB: reopens the port, keeping the drawer-state word of the shared view; 1 / 0.
   int ReopenKeepingDrawerState();
   // USB after a full reset: drawer words 1, the port closed for every user, the interface

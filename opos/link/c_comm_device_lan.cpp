@@ -98,6 +98,9 @@ int CCommDeviceLAN::Connect(const std::string&, long, int) {
 int CCommDeviceLAN::Disconnect() { return 0; }
 int CCommDeviceLAN::RestorePrinterOnEnable() { return 1; }
 int CCommDeviceLAN::RestorePrinter(int, int, int) { return 1; }
+int CCommDeviceLAN::GetFirmwareVersionLAN() { return 0; }
+int CCommDeviceLAN::FirmwareWrite(const std::uint8_t*, std::size_t length) { return length == 0 ? 0 : 108; }
+int CCommDeviceLAN::DoUpdateFirmware(const std::string&) { return 111; }
 int CCommDeviceLAN::SendReadVariData() { return 1; }
 int CCommDeviceLAN::RecvReadVariData(std::uint8_t*, DWORD* count, DWORD) {
   if (count != nullptr) *count = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,6 +71,11 @@ class CCommDeviceLAN {
   int RecvReadVariData(std::uint8_t* buffer, DWORD* count, DWORD capacity);
   int CheckPrinterStatusLAN();
   int SendPrinterSettingLAN(const CPrinterSettings& settings);
+  // Firmware over the LAN library. Not in this build: nothing is sent (0; 108 as a write that
+  // sends nothing; 111 for the update).
+  int GetFirmwareVersionLAN();
+  int FirmwareWrite(const std::uint8_t* data, std::size_t length);
+  int DoUpdateFirmware(const std::string& fileName);
 
   bool HasSemaphores() const { return dllInit_ && prtCount_ && drawer1Count_ && drawer2Count_; }
 

@@ -6,6 +6,7 @@
 #include "opos/link/c_comm_device.h"
 #include "opos/link/c_printer_device_state.h"
 #include "opos/link/error_types.h"
+#include "opos/link/shared_port_lock.h"
 
 namespace rz::opos {
 namespace {
@@ -13,17 +14,7 @@ namespace {
 constexpr std::size_t kUsbPiece = 2048;
 constexpr std::size_t kParallelPiece = 1024;
 
-// Holds the shared-port lock for the scope.
-class PortLock {
- public:
-  explicit PortLock(CSharedPort& port) : port_(port) { port_.Lock(INFINITE); }
-  ~PortLock() { port_.Unlock(); }
-  PortLock(const PortLock&) = delete;
-  PortLock& operator=(const PortLock&) = delete;
-
- private:
-  CSharedPort& port_;
-};
+using PortLock = SharedPortScope;
 
 bool StopsPrinterOnPower(std::int32_t error) { return error == kErrorPowerOff || error == kErrorFatal; }
 
@@ -63,7 +54,7 @@ void CCommDevice::DoDataOutputThreadParallel(const win32::StopFlag& stop) {
 std::int32_t CCommDevice::SendDataParallel(const std::vector<std::uint8_t>& data, DWORD timeoutMs,
                                            std::int32_t outputId, bool wantsCompletion) {
   if (PortHandle() == nullptr) return kErrorPowerOff;  // nothing can be sent: no success
-  if (data.empty()) return kErrorNone;
+  if (data.empty() && !wantsCompletion) return kErrorNone;  // a firmware request still asks for its answer
   std::vector<std::uint8_t> buffer = data;
   const ProcessIdRequest processId = MakeProcessIdRequest(outputId, wantsCompletion);
   buffer.insert(buffer.end(), processId.begin(), processId.end());

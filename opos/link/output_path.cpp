@@ -25,11 +25,14 @@ std::unique_ptr<COutputRequest> CCommDevice::GetNextOutputData(OutputOwner* last
     }
     return nullptr;
   }
-  // The firmware update by file name is not part of this link yet: such an item is logged.
-  const auto firmware = [this](const std::string& name) {
-    log_.Error(LogText("  ファームウェア更新要求は処理できません: %s", name.c_str()));
+  // A firmware item runs the whole update here, on the data-output thread; its request then
+  // goes on (with no data of its own) so that it completes as any other.
+  bool firmware = false;
+  const auto update = [this, &firmware](const std::string& name) {
+    firmware = true;
+    DoUpdateFirmware(name);
   };
-  if (!OutputQueues::PrepareBytes(*request, firmware)) return nullptr;
+  if (!OutputQueues::PrepareBytes(*request, update) && !firmware) return nullptr;
   return request;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "opos/link/device_state_client.h"
@@ -37,6 +38,10 @@ class OutputOwner {
   virtual void SetStateIdle() = 0;
   virtual void FireOutputCompleteEvent(std::int32_t outputId) = 0;
   virtual DeviceStateClient& StateClient() = 0;
+  // The firmware update's StatusUpdate values (progress p as p, complete 100, failed 2201).
+  virtual void FireUpdateFirmwareStatus(long /*value*/) {}
+  // The file's version against the printer's stored answer: 0 with `result` written, or 106.
+  virtual long CheckFirmwareVersion(const std::string& /*fileName*/, long* /*result*/) { return 106; }
 
  protected:
   ~OutputOwner() = default;

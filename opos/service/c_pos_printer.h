@@ -92,6 +92,9 @@ class CPOSPrinter final : public DeviceStateClient, private HiddenWindowHandler 
   long ResetStatistics(BSTR* statisticsBuffer);
   long RetrieveStatistics(BSTR* statisticsBuffer);
   long UpdateFirmware(const std::string& fileName);
+  // The file name's version against the printer's stored answer: 0 with `result` written, or
+  // 106 when either is not six digits (c_pos_printer_firmware.cpp).
+  long DoFWVersionChk(const std::string& fileName, long* result);
   long UpdateStatistics(const std::string& statisticsBuffer);
   long ClearPrintArea();
   long PageModePrint(long control);

@@ -5,6 +5,7 @@
 #include "opos/link/c_comm_device.h"
 #include "opos/link/c_comm_device_lan.h"
 #include "opos/link/log_format.h"
+#include "opos/link/shared_port_lock.h"
 #include "opos/service/c_pos_printer.h"
 #include "opos/service/method_checks.h"
 
@@ -14,24 +15,6 @@ namespace {
 constexpr long kHealthInternal = 1;
 constexpr long kHealthExternal = 2;
 constexpr long kHealthInteractive = 3;
-
-// Holds the cross-process port lock while the port status is read.
-class SharedPortLock {
- public:
-  explicit SharedPortLock(CSharedPort& port) : port_(port) {
-    const DWORD waited = port_.Lock(INFINITE);
-    held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-  }
-  ~SharedPortLock() {
-    if (held_) port_.Unlock();
-  }
-  SharedPortLock(const SharedPortLock&) = delete;
-  SharedPortLock& operator=(const SharedPortLock&) = delete;
-
- private:
-  CSharedPort& port_;
-  bool held_ = false;
-};
 
 }  // namespace
 
@@ -93,7 +76,7 @@ bool CPOSPrinter::IsPrinterPresent() {
   CCommDevice* comm = link_->SerialLink();
   if (comm == nullptr) return false;
   if (settings_.IsSerial()) return comm->IsPowerOn() != 0;
-  SharedPortLock lock(comm->SharedPort());
+  SharedPortScope lock(comm->SharedPort());
   return comm->CheckPortStatus() != 0;
 }
 

@@ -15,14 +15,6 @@ std::string BstrText(const BSTR* text) {
 
 }  // namespace
 
-long CPOSPrinter::CompareFirmwareVersion(const std::string& fileName, long*) {
-  return UnavailableDeviceMethod("CPOSPrinter::CompareFirmwareVersion", {{"FileName", fileName}});
-}
-
-long CPOSPrinter::UpdateFirmware(const std::string& fileName) {
-  return UnavailableDeviceMethod("CPOSPrinter::UpdateFirmware", {{"FileName", fileName}});
-}
-
 long CPOSPrinter::BeginInsertion(long timeout) {
   return UnsupportedMethod("CPOSPrinter::BeginInsertion", {{"Timeout", timeout}});
 }

@@ -23,4 +23,10 @@ void PrinterOutputOwner::FireOutputCompleteEvent(std::int32_t outputId) { printe
 
 DeviceStateClient& PrinterOutputOwner::StateClient() { return printer_; }
 
+void PrinterOutputOwner::FireUpdateFirmwareStatus(long value) { printer_.FireUpdateFirmwareStatus(value); }
+
+long PrinterOutputOwner::CheckFirmwareVersion(const std::string& fileName, long* result) {
+  return printer_.DoFWVersionChk(fileName, result);
+}
+
 }  // namespace rz::opos

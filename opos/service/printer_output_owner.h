@@ -20,6 +20,8 @@ class PrinterOutputOwner final : public OutputOwner {
   void SetStateIdle() override;
   void FireOutputCompleteEvent(std::int32_t outputId) override;
   DeviceStateClient& StateClient() override;
+  void FireUpdateFirmwareStatus(long value) override;
+  long CheckFirmwareVersion(const std::string& fileName, long* result) override;
 
  private:
   CPOSPrinter& printer_;

@@ -18,6 +18,7 @@
 #include "opos/service/c_rj_device.h"
 #include "opos/service/result_codes.h"
 #include "opos/translate/item_builders.h"
+#include "opos/translate/item_codes.h"
 #include "ports/port_seam.h"
 #include "pump.h"
 #include "shared_port_fixture.h"
@@ -155,13 +156,13 @@ TEST_F(ReceiptStationOnSimulatorTest, DroppedSynchronousRequestEndsTheWaitWithAn
 TEST_F(ReceiptStationOnSimulatorTest, SynchronousBlockWithoutBytesDoesNotHangItsCaller) {
   ASSERT_EQ(link_.StartThreads(), 1);
   auto block = station_.CreatePrintData(2);
-  AddFirmwareFileItem(*block, "absent.hx1");
+  block->Append(kItemEmbeddedData, {});  // an item that yields no bytes
   auto waiting = std::async(std::launch::async, [&] {
     long outputId = 0;
     return station_.Send(std::move(block), 0, 1, &outputId);
   });
   ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  EXPECT_EQ(waiting.get(), kErrorRequestDropped);
+  EXPECT_EQ(waiting.get(), 0) << "the request still asks for and gets its completion answer";
 }
 
 TEST_F(ReceiptStationOnSimulatorTest, NvBitmapIsDefinedOnlyWhenItFits) {

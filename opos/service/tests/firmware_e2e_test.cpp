@@ -1,0 +1,149 @@
+// UpdateFirmware and CompareFirmwareVersion through the service object against the printer
+// simulator on a serial device entry: the printer's fixed-read answer decides the comparison,
+// and a firmware file reaches the printer byte for byte with its StatusUpdate progress.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "printer_on_simulator.h"
+#include "pump.h"
+
+namespace rz::opos {
+namespace {
+
+using harness::PumpUntil;
+using testing::kWaitMs;
+
+constexpr DWORD kUpdateWaitMs = 60000;
+
+class FirmwareOnSimulatorTest : public testing::PrinterOnSimulatorTest {
+ protected:
+  void TearDown() override {
+    for (const std::string& file : files_) DeleteFileA(file.c_str());
+    PrinterOnSimulatorTest::TearDown();
+  }
+  // A file in the temporary folder with `bytes`; its full path.
+  std::string MakeFile(const std::string& name, const std::string& bytes) {
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + id_ + "_" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    files_.push_back(path);
+    return path;
+  }
+  void OpenEnabled() {
+    OpenOnSimulator();
+    ASSERT_EQ(Enable(1), OPOS_SUCCESS);
+  }
+  // The StatusUpdate values of the firmware update, in the order fired.
+  std::vector<std::string> FirmwareStatus() const {
+    std::vector<std::string> values;
+    for (const std::string& text : control->Texts()) {
+      if (text.rfind("StatusUpdate 2", 0) == 0 && text.size() == 17) values.push_back(text.substr(13));
+    }
+    return values;
+  }
+  // The printer restarts once it has taken `count` bytes, as after a firmware write.
+  bool RestartAfterReceiving(std::size_t count) {
+    const bool received = PumpUntil([&] { return std::stoul("0" + sim.Query("received")) >= count; }, kWaitMs);
+    return received && sim.Control("restart") == "OK";
+  }
+
+  std::vector<std::string> files_;
+};
+
+TEST_F(FirmwareOnSimulatorTest, CompareReadsThePrinterVersion) {
+  OpenEnabled();
+  const std::string file = MakeFile("fw010203.hx1", "x");
+  struct Case {
+    const char* printerVersion;
+    long result;
+  };
+  for (const Case& c : {Case{"010204", 1}, Case{"010203", 2}, Case{"010201", 3}, Case{"020203", 5}}) {
+    ASSERT_EQ(sim.Control(std::string("firmware ") + c.printerVersion), "OK");
+    long compared = -1;
+    EXPECT_EQ(printer->CompareFirmwareVersion(file, &compared), OPOS_SUCCESS) << c.printerVersion;
+    EXPECT_EQ(compared, c.result) << c.printerVersion;
+  }
+  EXPECT_NE(RecordedCommands().find("READFIX"), std::string::npos) << RecordedCommands();
+
+  long untouched = -1;
+  EXPECT_EQ(printer->CompareFirmwareVersion(MakeFile("fw01020.hx1", "x"), &untouched), OPOS_E_ILLEGAL);
+  EXPECT_EQ(untouched, -1);
+  ASSERT_EQ(sim.Control("firmware 01020"), "OK");
+  EXPECT_EQ(printer->CompareFirmwareVersion(file, &untouched), OPOS_E_ILLEGAL) << "five digits from the printer";
+  EXPECT_EQ(untouched, -1);
+}
+
+TEST_F(FirmwareOnSimulatorTest, CompareWithoutAnAnswerTimesOut) {
+  OpenEnabled();
+  ASSERT_EQ(sim.Control("answers hold"), "OK");
+  long compared = -1;
+  EXPECT_EQ(printer->CompareFirmwareVersion(MakeFile("fw010203.hx1", "x"), &compared), OPOS_E_TIMEOUT);
+  EXPECT_FALSE(printer->DeviceState().GetFirmwareVersionWait());
+  ASSERT_EQ(sim.Control("answers normal"), "OK");
+}
+
+TEST_F(FirmwareOnSimulatorTest, UpdateChecksComeBeforeAnythingIsSent) {
+  OpenOnSimulator();
+  const std::string good = MakeFile("fw010203.hx1", "x");
+  EXPECT_EQ(printer->UpdateFirmware(good), OPOS_E_DISABLED);
+  ASSERT_EQ(Enable(1), OPOS_SUCCESS);
+  ASSERT_EQ(sim.Control("clear"), "OK");
+  for (const char* name : {"fw010203.HX1", "fw010203.hx5", "fw010203"}) {
+    EXPECT_EQ(printer->UpdateFirmware(MakeFile(name, "x")), OPOS_E_EXTENDED) << name;
+    EXPECT_EQ(printer->Properties().ResultCodeExtended, 281) << name;
+  }
+  EXPECT_EQ(printer->UpdateFirmware(good + ".missing.hx1"), OPOS_E_NOEXIST);
+  EXPECT_EQ(sim.Query("received"), "0");
+  EXPECT_EQ(printer->GetState(), OPOS_S_IDLE);
+}
+
+TEST_F(FirmwareOnSimulatorTest, UpdateSendsTheFileAndReportsProgressThenCompletion) {
+  OpenEnabled();
+  std::string content;
+  for (int line = 0; content.size() < 12000; ++line) content += "FIRMWARE LINE " + std::to_string(line) + "\n";
+  content.resize(12000);
+  const std::string file = MakeFile("RZ240_010203.hx1", content);
+  ASSERT_EQ(sim.Control("firmware 010203"), "OK");
+  ASSERT_EQ(sim.Control("clear"), "OK");
+  ASSERT_EQ(printer->UpdateFirmware(file), OPOS_SUCCESS);
+  EXPECT_EQ(printer->GetState(), OPOS_S_BUSY);
+  const long outputId = printer->Properties().OutputID;
+  ASSERT_TRUE(RestartAfterReceiving(content.size()));
+  ASSERT_TRUE(PumpUntil([&] { return HasCall("StatusUpdate 2200") || HasCall("StatusUpdate 2201"); }, kUpdateWaitMs));
+  EXPECT_EQ(FirmwareStatus(), (std::vector<std::string>{"2100", "2140", "2180", "2200"}));
+  EXPECT_TRUE(PumpUntil([&] { return HasCall("OutputComplete " + std::to_string(outputId)); }, kWaitMs));
+  EXPECT_TRUE(PumpUntil([&] { return printer->GetState() == OPOS_S_IDLE; }, kWaitMs));
+  EXPECT_NE(sim.ReceivedBytes().find(content), std::string::npos) << "the file arrives unchanged and in one piece";
+}
+
+TEST_F(FirmwareOnSimulatorTest, UpdateWhoseVersionDiffersAfterTheRestartFails) {
+  OpenEnabled();
+  const std::string content(3000, 'F');
+  const std::string file = MakeFile("RZ240_010203.hx1", content);
+  ASSERT_EQ(sim.Control("firmware 010202"), "OK");
+  ASSERT_EQ(sim.Control("clear"), "OK");
+  ASSERT_EQ(printer->UpdateFirmware(file), OPOS_SUCCESS);
+  ASSERT_TRUE(RestartAfterReceiving(content.size()));
+  ASSERT_TRUE(PumpUntil([&] { return HasCall("StatusUpdate 2200") || HasCall("StatusUpdate 2201"); }, kUpdateWaitMs));
+  EXPECT_EQ(FirmwareStatus(), (std::vector<std::string>{"2100", "2201"}));
+}
+
+TEST_F(FirmwareOnSimulatorTest, UpdateOnAPrinterInErrorFailsWithoutSending) {
+  OpenEnabled();
+  ASSERT_EQ(sim.Control("cover open"), "OK");
+  ASSERT_TRUE(PumpUntil([&] { return printer->DeviceState().GetErrorType() != 0; }, kWaitMs));
+  ASSERT_EQ(sim.Control("clear"), "OK");
+  ASSERT_EQ(printer->UpdateFirmware(MakeFile("fw010203.hx1", std::string(100, 'F'))), OPOS_SUCCESS);
+  ASSERT_TRUE(PumpUntil([&] { return HasCall("StatusUpdate 2201"); }, kUpdateWaitMs));
+  EXPECT_EQ(FirmwareStatus(), (std::vector<std::string>{"2100", "2201"}));
+  EXPECT_EQ(sim.ReceivedBytes().find(std::string(100, 'F')), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rz::opos
