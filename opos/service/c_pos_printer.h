@@ -153,6 +153,8 @@ class CPOSPrinter final : public DeviceStateClient, private HiddenWindowHandler 
   // went into a buffer or was queued asynchronously, else CRJDevice::Send's result.
   long SendPrintData(long station, std::unique_ptr<CPrintData> block, long rotate, long transaction);
   long SendRawData(long station, std::unique_ptr<CPrintData> block, long asynchronous);
+  // Past every buffer onto the normal queue: OutputID set unless refused, busy when asynchronous.
+  long QueueOutput(std::unique_ptr<CPrintData> block, long asynchronous);
   // 1 when the block went into the open transaction (it is taken), 0 when none is open.
   long AddToTransaction(long station, std::unique_ptr<CPrintData>& block);
   // PrintNormal's body after decoding: its checks, translation and send; the result code.

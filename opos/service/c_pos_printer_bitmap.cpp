@@ -127,13 +127,8 @@ long CPOSPrinter::PrintMemoryBitmap(long station, BSTR* data, long type, long wi
   if (!block) return ExitMethod(OPOS_E_FAILURE, kName);
   if (station_->CarriedUpsideDown() != 0) AddUpsideDownItem(*block, true);
   AddBitmapItem(*block, *record, *this, !twoColours);
-  long outputId = 0;
-  const std::int32_t sent = station_->Send(std::move(block), properties_.AsyncMode, 1, &outputId);
-  if (sent != CRJDevice::kRefused) {
-    properties_.OutputID = static_cast<PrinterProperties::Long>(outputId);
-    if (properties_.AsyncMode != 0) SetState(OPOS_S_BUSY);
-  }
-  return ExitMethod(MapSendResult(sent), kName);
+  const long sent = QueueOutput(std::move(block), properties_.AsyncMode);
+  return ExitMethod(MapSendResult(static_cast<std::int32_t>(sent)), kName);
 }
 
 // An empty FileName only deletes the key code's NV image.

@@ -205,6 +205,10 @@ long CPOSPrinter::SendPrintData(long station, std::unique_ptr<CPrintData> block,
 long CPOSPrinter::SendRawData(long station, std::unique_ptr<CPrintData> block, long asynchronous) {
   if (AddToTransaction(station, block) == 1) return 0;
   if (station_->IsRotateOpen()) return station_->AddRotateData(station, std::move(block));
+  return QueueOutput(std::move(block), asynchronous);
+}
+
+long CPOSPrinter::QueueOutput(std::unique_ptr<CPrintData> block, long asynchronous) {
   long outputId = 0;
   const std::int32_t result = station_->Send(std::move(block), asynchronous, 1, &outputId);
   if (result == CRJDevice::kRefused) return result;

@@ -27,41 +27,19 @@ class PrintOnSimulatorTest : public testing::PrinterOnSimulatorTest {
     ASSERT_EQ(Enable(1), OPOS_SUCCESS);
     ASSERT_EQ(sim.Control("clear"), "OK");
   }
-  // The decoded command lines the printer received, in order.
-  std::vector<std::string> Lines() {
-    std::vector<std::string> lines;
-    std::string text = RecordedCommands();
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) lines.push_back(line);
-      start = end + 1;
-    }
-    return lines;
-  }
-  // Where the first line beginning with `head` stands from `from` on; npos when none does.
-  static std::size_t Find(const std::vector<std::string>& lines, const std::string& head, std::size_t from = 0) {
-    for (std::size_t i = from; i < lines.size(); ++i) {
-      if (lines[i].rfind(head, 0) == 0) return i;
-    }
-    return std::string::npos;
-  }
   // The lines show the receipt's commands in their order.
   static void ExpectReceipt(const std::vector<std::string>& lines) {
     std::string all;
     for (const auto& line : lines) all += line + "\n";
-    const std::size_t setting = Find(lines, "RS");
-    const std::size_t bold = Find(lines, "ESC E", setting);
-    const std::size_t text = Find(lines, "TEXT \"Bold wide\"", bold);
-    const std::size_t feed = Find(lines, "LF", text);
-    const std::size_t cut = Find(lines, "ESC m", feed);
-    const std::size_t processId = Find(lines, "GS ( H", cut);
+    const std::size_t setting = FindLine(lines, "RS");
+    const std::size_t bold = FindLine(lines, "ESC E", setting);
+    const std::size_t text = FindLine(lines, "TEXT \"Bold wide\"", bold);
+    const std::size_t feed = FindLine(lines, "LF", text);
+    const std::size_t cut = FindLine(lines, "ESC m", feed);
+    const std::size_t processId = FindLine(lines, "GS ( H", cut);
     EXPECT_EQ(setting, 0u) << all;
     EXPECT_NE(bold, std::string::npos) << all;
-    EXPECT_NE(Find(lines, "GS !", setting), std::string::npos) << "double width:\n" << all;
+    EXPECT_NE(FindLine(lines, "GS !", setting), std::string::npos) << "double width:\n" << all;
     EXPECT_NE(text, std::string::npos) << all;
     EXPECT_NE(feed, std::string::npos) << all;
     EXPECT_NE(cut, std::string::npos) << "the partial cut:\n" << all;
@@ -75,7 +53,7 @@ TEST_F(PrintOnSimulatorTest, SynchronousReceiptArrivesAsCommandsAndSetsTheOutput
   EXPECT_EQ(printer->PrintNormal(2, kReceipt), OPOS_SUCCESS);
   EXPECT_EQ(printer->Properties().OutputID, before + 1) << "synchronous output sets OutputID too";
   EXPECT_EQ(printer->GetState(), OPOS_S_IDLE);
-  ExpectReceipt(Lines());
+  ExpectReceipt(RecordedLines());
 }
 
 TEST_F(PrintOnSimulatorTest, AsynchronousReceiptCompletesThroughTheEventPath) {
@@ -86,7 +64,7 @@ TEST_F(PrintOnSimulatorTest, AsynchronousReceiptCompletesThroughTheEventPath) {
   const long outputId = printer->Properties().OutputID;
   ASSERT_TRUE(PumpUntil([&] { return HasCall("OutputComplete " + std::to_string(outputId)); }, kWaitMs));
   ASSERT_TRUE(PumpUntil([&] { return printer->GetState() == OPOS_S_IDLE; }, kWaitMs));
-  ExpectReceipt(Lines());
+  ExpectReceipt(RecordedLines());
 }
 
 TEST_F(PrintOnSimulatorTest, TransactionIsSentWhenItEndsAndCutPaperGoesThroughTheTranslator) {
@@ -97,12 +75,12 @@ TEST_F(PrintOnSimulatorTest, TransactionIsSentWhenItEndsAndCutPaperGoesThroughTh
   EXPECT_EQ(sim.Query("received"), "0") << "held back while the transaction is open";
   long outputId = 0;
   EXPECT_EQ(printer->Station()->EndTransaction(2, 1, 0, 1, &outputId), 0);
-  const std::vector<std::string> lines = Lines();
-  const std::size_t text = Find(lines, "TEXT \"In transaction\"");
+  const std::vector<std::string> lines = RecordedLines();
+  const std::size_t text = FindLine(lines, "TEXT \"In transaction\"");
   EXPECT_NE(text, std::string::npos);
   std::string all;
   for (const auto& line : lines) all += line + "\n";
-  EXPECT_NE(Find(lines, "ESC i", text), std::string::npos) << "the full cut follows the text:\n" << all;
+  EXPECT_NE(FindLine(lines, "ESC i", text), std::string::npos) << "the full cut follows the text:\n" << all;
 }
 
 TEST_F(PrintOnSimulatorTest, WithheldAnswerTimesOutAfterSendTimeout) {
