@@ -13,3 +13,8 @@ WINESERVER=/usr/lib/wine/wineserver64
 start_wineserver() {
   "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
 }
+
+# ccache shares its results between work trees of the repository: paths are taken relative to
+# the tree, and the build folder is left out of the hash.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"

@@ -92,7 +92,7 @@ bool SimulatorProcess::Start(const Options& options) {
   static LONG instance = 0;
   const DWORD pid = GetCurrentProcessId();
   const LONG n = InterlockedIncrement(&instance);
-  workDirUnix_ = "/tmp/rzsim-" + std::to_string(pid) + "-" + std::to_string(n);
+  workDirUnix_ = ScratchFolderUnix() + "/rzsim-" + std::to_string(pid) + "-" + std::to_string(n);
   workDirWin_ = ZPathFromUnix(workDirUnix_);
   recordDirWin_ = workDirWin_ + "\\record";
   CreateDirectoryA(workDirWin_.c_str(), nullptr);
@@ -224,6 +224,13 @@ std::string SimulatorProcess::RecordedCommands() const {
 std::string SimulatorProcess::ReceivedBytes() const {
   Control("record");
   return FileText(recordDirWin_ + "\\received.bin");
+}
+
+std::string ScratchFolderUnix() {
+  const std::string prefix = EnvVar("WINEPREFIX");
+  const std::string folder = prefix.empty() ? std::string("/tmp") : prefix + "/scratch";
+  CreateDirectoryA(ZPathFromUnix(folder).c_str(), nullptr);
+  return folder;
 }
 
 }  // namespace rz::harness

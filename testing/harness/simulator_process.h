@@ -65,5 +65,8 @@ class SimulatorProcess {
 std::string UnixPathFromZ(const std::string& windowsPath);
 // Windows path on drive Z: of a Unix path.
 std::string ZPathFromUnix(const std::string& unixPath);
+// Unix folder for a test's scratch files, inside the Wine prefix: process ids repeat between
+// prefixes, so a name built from one is unique only within its own prefix.
+std::string ScratchFolderUnix();
 
 }  // namespace rz::harness

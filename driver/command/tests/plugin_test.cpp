@@ -44,7 +44,7 @@ class PluginTest : public ::testing::Test {
   // A queue writing to a fresh file; returns its Windows path.
   std::string FilePrinter(TestPrinter& printer) {
     static int counter = 0;
-    const std::string unixPath = "/tmp/rz-veldcmnd-" + std::to_string(GetCurrentProcessId()) +
+    const std::string unixPath = rz::harness::ScratchFolderUnix() + "/rz-veldcmnd-" + std::to_string(GetCurrentProcessId()) +
                                  "-" + std::to_string(++counter) + ".bin";
     const std::string winPath = rz::harness::ZPathFromUnix(unixPath);
     DeleteFileA(winPath.c_str());
@@ -192,7 +192,7 @@ TEST_P(PrintToSimulator, CommandsAndPaperMatchTheSource) {
 
   // The queue's port is a file; its bytes then go to the simulator through a serial port in
   // raw mode, as a port monitor would send them.
-  const std::string unixPath = "/tmp/rz-veldcmnd-e2e-" + std::to_string(GetCurrentProcessId()) +
+  const std::string unixPath = rz::harness::ScratchFolderUnix() + "/rz-veldcmnd-e2e-" + std::to_string(GetCurrentProcessId()) +
                                (collate ? "-c" : "-u") + ".bin";
   const std::string file = rz::harness::ZPathFromUnix(unixPath);
   DeleteFileA(file.c_str());

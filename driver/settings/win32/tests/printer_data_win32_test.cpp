@@ -10,6 +10,7 @@
 #include "printer_data.h"
 #include "printer_registry_data.h"
 #include "rz240_fixture.h"
+#include "simulator_process.h"
 #include "test_printer.h"
 
 namespace rz::driver::win32 {
@@ -21,7 +22,7 @@ class PrinterDataWin32Test : public ::testing::Test {
     std::string error;
     data = DriverData::Load(fixtures::Rz240DataFile(), texts, &error);
     ASSERT_TRUE(data) << error;
-    const std::string port = "/tmp/rz-drvsettings-" + std::to_string(GetCurrentProcessId()) + ".bin";
+    const std::string port = rz::harness::ScratchFolderUnix() + "/rz-drvsettings-" + std::to_string(GetCurrentProcessId()) + ".bin";
     name = L"RZ240 settings test " + std::to_wstring(GetCurrentProcessId());
     ASSERT_TRUE(queue.Create(name, port)) << GetLastError();
     PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
