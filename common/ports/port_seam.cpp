@@ -11,14 +11,20 @@ PortSeam& Win32Seam() {
   return seam;
 }
 
-std::unique_ptr<PortSeam> LoadPortSeam(HKEY root, const std::string& subKey) {
+std::optional<SimulatorRoutes> LoadSimulatorRoutes(HKEY root, const std::string& subKey) {
   const std::optional<std::vector<std::string>> names = win32::ValueNames(root, subKey);
-  if (!names) return std::make_unique<Win32PortSeam>();
+  if (!names) return std::nullopt;
   SimulatorRoutes routes;
   for (const std::string& name : *names) {
     if (auto address = win32::ReadStringValue(root, subKey, name)) AddRoute(routes, name, *address);
   }
-  return std::make_unique<SimulatorPortSeam>(std::move(routes), Win32Seam());
+  return routes;
+}
+
+std::unique_ptr<PortSeam> LoadPortSeam(HKEY root, const std::string& subKey) {
+  std::optional<SimulatorRoutes> routes = LoadSimulatorRoutes(root, subKey);
+  if (!routes) return std::make_unique<Win32PortSeam>();
+  return std::make_unique<SimulatorPortSeam>(std::move(*routes), Win32Seam());
 }
 
 PortSeam& CurrentPortSeam() {

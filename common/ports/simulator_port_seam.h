@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct SimulatorRoutes {
 // Adds one registry value to `routes`; values whose address is not a loopback control
 // address are ignored.
 void AddRoute(SimulatorRoutes& routes, const std::string& valueName, const std::string& address);
+
+// The routes held by the values of `subKey` under `root`; nullopt when the key is missing.
+std::optional<SimulatorRoutes> LoadSimulatorRoutes(HKEY root, const std::string& subKey);
 
 // "\\.\com21" / "COM21:" -> "COM21".
 std::string NormalisePortName(const std::string& portName);

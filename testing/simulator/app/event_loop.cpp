@@ -14,6 +14,7 @@ PrinterConfig ConfigOf(const ProgramOptions& o) {
   config.serialNumber = o.serialNumber;
   config.firmware = o.firmware;
   config.restartTime = Milliseconds(o.restartMs);
+  if (o.mac) config.mac = *o.mac;
   return config;
 }
 
@@ -60,6 +61,7 @@ int EventLoop::Start() {
   if (options_.tcpPort) {
     tcp_.emplace();
     if (!tcp_->Start(*options_.tcpPort, error)) return fail(error, 1);
+    interpreter_.SetTcpPort(tcp_->Port());
   }
   if (!control_.Start(options_.controlPort, error)) return fail(error, 1);
   if (options_.readyFile) {
@@ -88,7 +90,9 @@ void EventLoop::SyncLinks() {
       std::fprintf(stderr, "rzsim: cannot restore the link: %s\n", error.c_str());
     }
   }
-  if (tcp_ && !(printer_.Powered() && printer_.Plugged())) {
+  const bool cancelled = printer_.Cancels() != cancelsSeen_;
+  cancelsSeen_ = printer_.Cancels();
+  if (tcp_ && (cancelled || !(printer_.Powered() && printer_.Plugged()))) {
     for (const auto& [link, client] : tcp_->Clients()) printer_.LinkClosed(link);
     tcp_->CloseAll();
   }

@@ -58,6 +58,7 @@ class EventLoop {
   std::optional<TcpPrinterServer> tcp_;
   PtyLink pty_;
   bool quit_ = false;
+  int cancelsSeen_ = 0;  // a cancel closes the TCP links: what they still carry is dropped
 };
 
 }  // namespace rzsim

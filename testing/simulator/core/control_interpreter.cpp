@@ -60,7 +60,7 @@ std::string Status(const Printer& p) {
     << " delay=" << p.Answers().Delay().count() << " input=" << InputName(p.InputMode())
     << " queued=" << p.Queued() << " interface=" << InterfaceName(p.Config().interface)
     << " serial=" << p.Config().serialNumber << " received=" << p.GetRecord().ReceivedCount()
-    << " commands=" << p.GetRecord().CommandCount();
+    << " commands=" << p.GetRecord().CommandCount() << " cancels=" << p.Cancels();
   return s.str();
 }
 
@@ -114,6 +114,16 @@ Reply WithText(const Words& w, const std::function<void(const std::string&)>& se
   return Ok();
 }
 
+// "device-id" reads the IEEE 1284 id; "device-id <text>" sets it to the rest of the line.
+Reply DeviceIdCommand(Printer& p, std::string_view line, const Words& w) {
+  if (w.size() == 1) return Ok(p.Config().deviceId);
+  const std::size_t start = line.find(w[1], line.find(w[0]) + w[0].size());
+  std::string text(line.substr(start));
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+  p.SetDeviceId(text);
+  return Ok();
+}
+
 }  // namespace
 
 std::string ControlInterpreter::WriteRecord() {
@@ -150,6 +160,10 @@ ControlInterpreter::Reply ControlInterpreter::Execute(std::string_view line) {
       {"commands", [&](const Words&) { return Ok(std::to_string(p.GetRecord().CommandCount())); }},
       {"last-command", [&](const Words&) { return Ok(p.GetRecord().LastCommand()); }},
       {"ping", [&](const Words&) { return Ok(Flag(p.Pingable())); }},
+      {"tcp-port", [&](const Words&) { return Ok(std::to_string(tcpPort_)); }},
+      {"cancel", [&](const Words&) { p.Cancel(); return Ok(); }},
+      {"mac", [&](const Words&) { return Ok(p.Config().mac); }},
+      {"device-id", [&](const Words& a) { return DeviceIdCommand(p, line, a); }},
       {"restart", [&](const Words&) { p.Restart(); return Ok(); }},
       {"restart-time", [&](const Words& a) { return WithNumber(a, [&](long ms) { p.SetRestartTime(Milliseconds(ms)); }); }},
       {"nv-capacity", [&](const Words& a) { return WithNumber(a, [&](long n) { p.Nv().SetCapacity(static_cast<std::size_t>(n)); }); }},

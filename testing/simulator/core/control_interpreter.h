@@ -20,12 +20,15 @@ class ControlInterpreter {
       : printer_(printer), recordFolder_(std::move(recordFolder)) {}
 
   Reply Execute(std::string_view line);
+  // The printer's TCP port as `tcp-port` reports it (0: none).
+  void SetTcpPort(int port) { tcpPort_ = port; }
   // Writes the record files when a record folder was given; "" or the reason it failed.
   std::string WriteRecord();
 
  private:
   Printer& printer_;
   std::optional<std::filesystem::path> recordFolder_;
+  int tcpPort_ = 0;
 };
 
 }  // namespace rzsim

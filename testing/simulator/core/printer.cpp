@@ -356,6 +356,12 @@ void Printer::FinishRestart() {
   CheckAutoStatus();
 }
 
+void Printer::Cancel() {
+  ++cancels_;
+  record_.AddNote("cancel: " + std::to_string(queuedBytes_) + " waiting bytes dropped");
+  DropWork();
+}
+
 void Printer::DropWork() {
   queue_.clear();
   queuedBytes_ = 0;

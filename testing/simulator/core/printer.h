@@ -24,6 +24,8 @@ struct PrinterConfig {
   std::string firmware = "010203";  // six digits, or the whole text of the fixed-read answer
   std::size_t inputBuffer = 4096;   // bytes the printer takes ahead of printing them
   Milliseconds restartTime{500};    // off the port while it restarts
+  std::string mac = "00:00:5E:00:53:01";            // the network interface's address (LAN search)
+  std::string deviceId = "MFG:RZ;MDL:RZ240;CLS:PRINTER;";  // IEEE 1284 device id
 };
 
 // The parallel port's status lines as the printer drives them.
@@ -73,6 +75,11 @@ class Printer {
   const AnswerGate& Answers() const { return answers_; }
   // Restarts as after the reset frame.
   void Restart() { BeginRestart(); }
+  // The host cancelled its sending: what waits in the input buffer and any half-received command
+  // are dropped. Counted; links that carried the cancelled data are closed by the program.
+  void Cancel();
+  int Cancels() const { return cancels_; }
+  void SetDeviceId(std::string id) { config_.deviceId = std::move(id); }
 
   // ---- what it shows ----
   const PrinterConfig& Config() const { return config_; }
@@ -153,6 +160,7 @@ class Printer {
   std::size_t queuedBytes_ = 0;
   std::vector<Bytes> keyListBlocks_;  // key list blocks still to come, each after an ACK
   int keyListLink_ = 0;
+  int cancels_ = 0;
 
   AnswerGate answers_;
   std::vector<Output> output_;

@@ -17,7 +17,8 @@ bool Port(const std::string& text, int& port) {
 const char* ProgramUsage() {
   return "usage: rzsim [--interface serial|usb|parallel|lan] [--link PATH] [--tcp PORT] [--control PORT]\n"
          "             [--ready-file PATH] [--record DIR] [--serial-number TEXT] [--firmware TEXT]\n"
-         "             [--asb on|off] [--restart-ms MS] [--log FILE] [--lifetime SECONDS]\n";
+         "             [--asb on|off] [--restart-ms MS] [--log FILE] [--lifetime SECONDS]\n"
+         "             [--mac XX:XX:XX:XX:XX:XX]\n";
 }
 
 bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o, std::string& error) {
@@ -31,6 +32,7 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
       {"--record", [&](const std::string& v) { o.recordFolder = v; return !v.empty(); }},
       {"--serial-number", [&](const std::string& v) { o.serialNumber = v; return !v.empty(); }},
       {"--firmware", [&](const std::string& v) { o.firmware = v; return !v.empty(); }},
+      {"--mac", [&](const std::string& v) { o.mac = v; return !v.empty() && v.size() < 32; }},
       {"--asb", [&](const std::string& v) { o.autoStatus = v == "on"; return v == "on" || v == "off"; }},
       {"--restart-ms", [&](const std::string& v) { return Port(v, o.restartMs); }},
       {"--log", [&](const std::string& v) { o.logFile = v; return !v.empty(); }},

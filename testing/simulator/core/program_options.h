@@ -17,6 +17,7 @@ struct ProgramOptions {
   std::optional<std::string> recordFolder;
   std::string serialNumber = "AB123456";
   std::string firmware = "010203";
+  std::optional<std::string> mac;         // the network interface's address
   std::optional<bool> autoStatus;         // overrides the memory switch
   int restartMs = 500;
   std::optional<std::string> logFile;     // standard output and error go here

@@ -71,6 +71,32 @@ TEST(Control, QueriesReportThePrinter) {
   EXPECT_EQ(control.Execute("ping").line, "OK 0");
 }
 
+TEST(Control, LanQueries) {
+  PrinterBench bench;
+  ControlInterpreter control(bench.printer(), std::nullopt);
+  EXPECT_EQ(control.Execute("tcp-port").line, "OK 0") << "no TCP port";
+  control.SetTcpPort(40123);
+  EXPECT_EQ(control.Execute("tcp-port").line, "OK 40123");
+  EXPECT_EQ(control.Execute("mac").line, "OK 00:00:5E:00:53:01");
+  EXPECT_EQ(control.Execute("device-id").line, "OK MFG:RZ;MDL:RZ240;CLS:PRINTER;");
+  EXPECT_EQ(control.Execute("device-id MFG:RZ;MODEL:RZ 240;").line, "OK");
+  EXPECT_EQ(control.Execute("device-id").line, "OK MFG:RZ;MODEL:RZ 240;") << "the rest of the line, blanks kept";
+}
+
+TEST(Control, CancelDropsWaitingInputAndCounts) {
+  PrinterBench bench;
+  ControlInterpreter control(bench.printer(), std::nullopt);
+  control.Execute("input stall");
+  bench.Send(Hex("'waiting' 0A 1D 76 30 00"));  // a raster command cut short
+  EXPECT_GT(bench.printer().Queued(), 0u);
+  EXPECT_EQ(control.Execute("cancel").line, "OK");
+  EXPECT_EQ(bench.printer().Queued(), 0u);
+  EXPECT_NE(control.Execute("status").line.find(" cancels=1"), std::string::npos);
+  control.Execute("input normal");
+  bench.Send(Hex("0A"));
+  EXPECT_EQ(control.Execute("last-command").line, "OK LF") << "the half command was forgotten";
+}
+
 TEST(Control, UsbPathFollowsThePlug) {
   PrinterConfig config;
   config.interface = Interface::Usb;

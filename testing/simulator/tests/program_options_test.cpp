@@ -12,7 +12,7 @@ TEST(ProgramOptions, TheFullCommandLine) {
   ASSERT_TRUE(ParseProgramOptions({"--interface", "usb", "--link", "/tmp/x/com21", "--tcp", "0", "--control", "0",
                                    "--ready-file", "/tmp/r", "--record", "/tmp/rec", "--serial-number", "ZZ000001",
                                    "--firmware", "020000", "--asb", "off", "--restart-ms", "0",
-                                   "--log", "/tmp/l", "--lifetime", "600"},
+                                   "--log", "/tmp/l", "--lifetime", "600", "--mac", "02:00:00:00:00:07"},
                                   o, error))
       << error;
   EXPECT_EQ(o.interface, Interface::Usb);
@@ -27,6 +27,7 @@ TEST(ProgramOptions, TheFullCommandLine) {
   EXPECT_EQ(o.restartMs, 0);
   EXPECT_EQ(o.logFile, "/tmp/l");
   EXPECT_EQ(o.lifetimeSeconds, 600);
+  EXPECT_EQ(o.mac, "02:00:00:00:00:07");
 }
 
 TEST(ProgramOptions, DefaultsAndMistakes) {

@@ -290,5 +290,23 @@ TEST(RzsimProgram, ServesThePrinterOverTcp) {
   close(fd);
 }
 
+TEST(RzsimProgram, TcpPortAndCancel) {
+  RzsimProcess sim("cancel");
+  sim.Start({"--interface", "lan", "--tcp", "0"});
+  ASSERT_TRUE(sim.WaitReady());
+  EXPECT_EQ(sim.Control("tcp-port"), "OK " + sim.ReadyValue("tcp"));
+  const int fd = Connect(sim.Port("tcp"));
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(sim.Control("input stall"), "OK");
+  WriteAll(fd, Bytes(3000, 'x'));
+  EXPECT_TRUE(WaitFor([&] { return sim.Control("status").find(" queued=0 ") == std::string::npos; }));
+  EXPECT_EQ(sim.Control("cancel"), "OK");
+  EXPECT_TRUE(ReadBytes(fd, 1).empty()) << "the connection that carried the data is closed";
+  close(fd);
+  const std::string status = sim.Control("status");
+  EXPECT_NE(status.find(" queued=0 "), std::string::npos) << status;
+  EXPECT_NE(status.find(" cancels=1"), std::string::npos) << status;
+}
+
 }  // namespace
 }  // namespace rzsim

@@ -1,0 +1,29 @@
+#include "lan_route.h"
+
+#include <windows.h>
+
+#include "ports/port_seam.h"
+#include "win32/registry.h"
+
+namespace rz::harness {
+
+std::string UniqueLanAddress(int index) {
+  const DWORD pid = GetCurrentProcessId();
+  return "10." + std::to_string(index & 0xFF) + "." + std::to_string((pid >> 8) & 0xFF) + "." +
+         std::to_string(pid & 0xFF);
+}
+
+LanRoute::LanRoute(unsigned short controlPort, int index) : address_(UniqueLanAddress(index)) { Add(controlPort); }
+
+LanRoute::LanRoute(const std::string& address, unsigned short controlPort) : address_(address) { Add(controlPort); }
+
+void LanRoute::Add(unsigned short controlPort) {
+  valid_ = win32::WriteStringValue(HKEY_LOCAL_MACHINE, ports::kPortSeamKey, address_,
+                                   "127.0.0.1:" + std::to_string(controlPort));
+}
+
+// The key itself stays: another process may be adding its own route to it right now, and a
+// key without routes answers every port as the real calls would.
+LanRoute::~LanRoute() { win32::DeleteValue(HKEY_LOCAL_MACHINE, ports::kPortSeamKey, address_); }
+
+}  // namespace rz::harness

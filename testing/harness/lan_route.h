@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+namespace rz::harness {
+
+// A LAN printer address routed to a printer simulator through the port seam key: the KwLink32
+// stand-in reaches that simulator's TCP port for the address, and its ping answers the
+// address's echo. The address is unique to the process (parallel tests share the key); the
+// route is removed again.
+class LanRoute {
+ public:
+  // `index` tells apart the printers of one process.
+  LanRoute(unsigned short controlPort, int index = 0);
+  explicit LanRoute(const std::string& address, unsigned short controlPort);
+  ~LanRoute();
+  LanRoute(const LanRoute&) = delete;
+  LanRoute& operator=(const LanRoute&) = delete;
+
+  bool IsValid() const { return valid_; }
+  const std::string& Address() const { return address_; }
+
+ private:
+  void Add(unsigned short controlPort);
+
+  std::string address_;
+  bool valid_ = false;
+};
+
+// An address from the private 10/8 block built from the process id and `index`.
+std::string UniqueLanAddress(int index);
+
+}  // namespace rz::harness
