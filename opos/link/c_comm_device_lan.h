@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "kwlink/kw_library.h"
 #include "opos/link/link_log.h"
 #include "opos/link/link_thread.h"
 #include "opos/service/printer_settings.h"
@@ -18,15 +19,14 @@ namespace rz::opos {
 class CPOSPrinter;
 class CPrinterDeviceState;
 
-// The link to a printer on the LAN through the outside LAN library. This build carries its
-// fields, guarded flags, use-count semaphores and thread frame; the connection itself (the
-// library, Connect, the READVARI exchange, the settings exchange and the recovery) is not
-// part of it, and those operations report failure rather than pretend to reach a printer.
+// The link to a printer on the LAN through the outside LAN library KwLink32: loading and use
+// counting of the library, the connection with its power monitor and recovery, and the fixed
+// exchanges at enable.
 class CCommDeviceLAN {
  public:
   CCommDeviceLAN(CPOSPrinter* owner, CPrinterDeviceState* deviceState, CPrinterSettings* settings, CLog* log,
                  win32::CriticalSection* logLock);
-  ~CCommDeviceLAN() = default;
+  ~CCommDeviceLAN();
   CCommDeviceLAN(const CCommDeviceLAN&) = delete;
   CCommDeviceLAN& operator=(const CCommDeviceLAN&) = delete;
 
@@ -62,15 +62,42 @@ class CCommDeviceLAN {
   int IsPowerOn() const { return powerOn_.Get(); }
   void SetPowerOn(int value) { powerOn_.Set(value); }
 
-  // The connection operations of the LAN library. Not in this build: each fails.
-  int Connect(const std::string& address, long sendTimeout, int skipReset);  // OPOS result code
-  int Disconnect();
-  int RestorePrinterOnEnable();
-  int RestorePrinter(int a, int b, int c);
-  int SendReadVariData();
-  int RecvReadVariData(std::uint8_t* buffer, DWORD* count, DWORD capacity);
-  int CheckPrinterStatusLAN();
+  // ---- the library: load, count, start (lan_library_use.cpp) ----
+  // Loads KwLink32 by full path, binds it, takes this object's use count and starts the
+  // library for the process's first user. False leaves nothing loaded or counted.
+  bool KwDllInitialize();
+  // Gives back the count, cleans up after the process's last user, frees the library. True.
+  bool KwDllFree();
+  // How long both wait for the machine-wide initialisation semaphore (30 s; tests shorten it).
+  void SetInitSemaphoreWait(DWORD ms) { initSemaphoreWaitMs_ = ms; }
+  bool CreateDrawerStatusMemory();
+  bool WriteDrawerStatus(bool open);
+  bool ReleaseDrawerStatusMemory();
+
+  // ---- the connection, recovery and power monitor (lan_connection.cpp, lan_power_monitor.cpp) ----
+  int Connect(const std::string& address, long sendTimeout, int skipReset);  // 0 or 107
+  int Disconnect();                                                           // 0
+  // 0 on success or with recovery off, 111 on failure.
+  int RestorePrinter(int keepOnlineOnTimeout, int offlineOnCancelFailure, int skipReset);
+  int RestorePrinterOnEnable();  // 1 answered, 0 not
+  // With recovery off: the port opened afresh after the printer restarted (no reset). 0 or 111.
+  int ReopenPortAfterRestart();
+  int StartResetPrinterThread();       // the cancel thread's exit code: 0 cancelled; 1 not; 2 no thread
+  int StartResetPrinterCloseThread();  // 0, or 2 no thread
+  bool DoPowerCheckThread(bool reset3);
+  void OnPowerBroadcast(int suspended);
+
+  // ---- the fixed exchanges at enable (lan_exchanges.cpp) ----
+  int SendReadVariData();  // 0 sent, 111 not
+  int RecvReadVariData(std::uint8_t* buffer, DWORD* count, DWORD capacity);  // 0, or 111 on a read error
+  int CheckPrinterStatusLAN();  // 1 online within seven tries
+  bool SendExchangeData(const std::uint8_t* data, std::size_t length);
+  bool ReceiveGarbage_LAN();
+  bool ResetCmdWait_LAN();
   int SendPrinterSettingLAN(const CPrinterSettings& settings);
+  void ClearNvramSize();
+  std::string GetNvramSize();
+
   // Firmware over the LAN library. Not in this build: nothing is sent (0; 108 as a write that
   // sends nothing; 111 for the update).
   int GetFirmwareVersionLAN();
@@ -78,35 +105,80 @@ class CCommDeviceLAN {
   int DoUpdateFirmware(const std::string& fileName);
 
   bool HasSemaphores() const { return dllInit_ && prtCount_ && drawer1Count_ && drawer2Count_; }
+  long PortHandle() const { return port_.Get(); }
+  bool HasPort() const { return IsPort(port_.Get()); }
+  const kwlink::KwFunctions& Kw() const { return library_.Functions(); }
 
  private:
+  struct CountScheme;
+  static bool IsPort(long port) { return port != 0 && port != -1; }
+  static std::unique_ptr<win32::NamedSemaphore> MakeSemaphore(const std::string& name, LONG count);
   static void AwaitStop(const win32::StopFlag& stop);
+
+  // lan_library_use.cpp
+  CountScheme Scheme() const;
+  bool TakeInitSemaphore(const char* method);
+  void ReleaseInitSemaphore(const char* method);
+  bool TakeUseCount();
+  void UndoInitialize(bool releaseInit);
+
+  // lan_connection.cpp
+  enum class ResetOutcome { kAnswered, kNoAnswer, kShort, kWriteFailed };
+  ResetOutcome WriteReset3(const char* method, const std::string& prefix);
+  bool ReopenAndReset(bool keepOnlineOnTimeout, bool skipReset);
+  bool TakePortMutex(DWORD timeoutMs);
+  void ReleasePortMutex();
+  // Writes under the port mutex (waiting without limit); false without a port or on failure.
+  bool WriteLocked(const std::uint8_t* data, std::size_t length, long* sent, const char* method);
+  // One read; false on a read error (or without a port).
+  bool ReadOnce(std::uint8_t* buffer, long capacity, long* received);
+  bool AwaitReset3Answer(const char* method);
+  bool ReopenPort(const char* method, bool logAsMonitor);
+  bool HoldPortMutexForRecovery(const char* method, bool monitorTexts);
+  void ReportOffline();
+  int RunCancelThread(LinkThread& thread, bool closePath);
+  void DoPowerCheckThreadLAN(const win32::StopFlag& stop);
+  void RecoverComeBackPrinter(int pinged);
 
   CPOSPrinter* owner_;
   std::unique_ptr<win32::NamedSemaphore> dllInit_;
   std::unique_ptr<win32::NamedSemaphore> prtCount_;
   std::unique_ptr<win32::NamedSemaphore> drawer1Count_;
   std::unique_ptr<win32::NamedSemaphore> drawer2Count_;
+  std::unique_ptr<win32::NamedSemaphore> pddSemaphore_;
   win32::Guarded<int> printerOnline_{1};
   win32::Guarded<int> suspended_{0};
   win32::Guarded<int> outputComplete_{1};
   win32::Guarded<int> answerReceived_{1};
   win32::Guarded<int> sendAbort_{0};
   win32::Guarded<int> sendError_{0};
-  DWORD sendTimeout_ = 0;
+  std::unique_ptr<win32::NamedMutex> portMutex_;
+  long sendTimeout_ = 0;
   CPrinterDeviceState* deviceState_;
+  win32::Guarded<std::string> nvramSize_;
   CPrinterSettings* settings_;
   LinkLog log_;
+  bool noErrorRecovery_ = false;
   HANDLE dataReady_ = nullptr;
   win32::Guarded<std::int32_t> outputId_{1};
   int apartment_ = -1;
-  HMODULE lanLibrary_ = nullptr;
+  DWORD initSemaphoreWaitMs_ = 30000;
+  kwlink::KwLibrary library_;
+  win32::Guarded<long> port_{0};
+  std::string printerAddress_;
   win32::Guarded<int> restoring_{0};
   LinkThread powerCheckThread_;
+  win32::CriticalSection powerCheck_;  // one power-monitor cycle, or one recovery
   LinkThread dataOutputThread_;
   LinkThread sendThread_;
   LinkThread recvThread_;
+  LinkThread resetThread_;
+  LinkThread resetCloseThread_;
   win32::Guarded<DWORD> writePending_{0};
+  HANDLE drawerMapping_ = nullptr;
+  void* drawerView_ = nullptr;
+  std::unique_ptr<win32::NamedMutex> drawerMutex_;
+  win32::CriticalSection receiveLock_;  // the receive thread's, while it reads; held by recoveries
   win32::Guarded<int> powerOn_{0};
   std::string deviceName_;
 };

@@ -133,7 +133,9 @@ int OpenLan(PrinterPortContext& c) {
   if (c.lan.CheckPrinterStatusLAN() == 0 || !c.lan.SendPrinterSettingLAN(s)) return fail();
   s.printerSerialNo = reader.SerialNumber();
   if (!StoreUsbPortAssignment(s)) return fail();
-  if (c.lan.RestorePrinter(1, 0, 0) == 0) return OPOS_SUCCESS;
+  // With recovery off there is no reset, but the restarted printer needs its port opened afresh.
+  const int restored = s.errorRecoveryOff ? c.lan.ReopenPortAfterRestart() : c.lan.RestorePrinter(1, 0, 0);
+  if (restored == 0) return OPOS_SUCCESS;
   Sleep(100);
   return fail();
 }

@@ -19,8 +19,8 @@ class PrinterDeviceLink final : public DeviceLink {
   PrinterDeviceLink(const PrinterDeviceLink&) = delete;
   PrinterDeviceLink& operator=(const PrinterDeviceLink&) = delete;
 
-  bool InitializeLanLibrary() override { return false; }
-  bool FreeLanLibrary() override { return true; }
+  bool InitializeLanLibrary() override { return lan_.KwDllInitialize(); }
+  bool FreeLanLibrary() override { return lan_.KwDllFree(); }
   std::int32_t Open() override;
   std::int32_t Start() override;
   void Close() override;

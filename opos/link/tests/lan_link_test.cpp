@@ -1,0 +1,257 @@
+// The LAN link against the KwLink32 stand-in and a printer simulator: library use counts,
+// the connection and its port mutex.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "beside_program.h"
+#include "child_process.h"
+#include "lan_route.h"
+#include "opos/link/c_comm_device_lan.h"
+#include "opos/link/c_printer_device_state.h"
+#include "opos/service/result_codes.h"
+#include "simulator_fixture.h"
+#include "simulator_process.h"
+#include "win32/named_objects.h"
+
+namespace rz::opos {
+namespace {
+
+constexpr char kTraceVariable[] = "RZ_KWLINK32_TRACE";
+constexpr char kChildRole[] = "RZ_LAN_TEST_CHILD";
+
+std::string Environment(const char* name) {
+  char value[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableA(name, value, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(value, length) : std::string();
+}
+
+// Takes every free count of a named semaphore, and gives them back at the end.
+class CountsTaken {
+ public:
+  CountsTaken(const std::string& name, LONG maximum) : semaphore_(name, maximum, maximum) {
+    while (semaphore_.Wait(0) == win32::WaitResult::kObtained) ++taken_;
+  }
+  ~CountsTaken() {
+    if (taken_ > 0) semaphore_.Release(taken_);
+  }
+  LONG Taken() const { return taken_; }
+
+ private:
+  win32::NamedSemaphore semaphore_;
+  LONG taken_ = 0;
+};
+
+// One LAN link object with its own settings, log and device state.
+struct LanLink {
+  explicit LanLink(const std::string& address, int apartment = 0) {
+    settings.port = address;
+    settings.apartment = apartment;
+    settings.resetTimeout = "15000";
+    settings.sendTimeout = "1500";
+  }
+  CPrinterSettings settings;
+  CLog log;
+  win32::CriticalSection logLock;
+  CPrinterDeviceState state{settings, log, logLock};
+  CCommDeviceLAN link{nullptr, &state, &settings, &log, &logLock};
+};
+
+// KwStartup and KwCleanup as the stand-in counted them: calls per process id.
+std::map<std::string, std::map<std::string, int>> TracedCalls(const std::string& path) {
+  std::map<std::string, std::map<std::string, int>> calls;
+  std::ifstream in(path);
+  for (std::string what, pid; in >> what >> pid;) ++calls[pid][what];
+  return calls;
+}
+
+class LanUseCountTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    trace_ = harness::ZPathFromUnix(harness::ScratchFolderUnix()) + "\\kwtrace" +
+             std::to_string(GetCurrentProcessId()) + ".txt";
+    DeleteFileA(trace_.c_str());
+    SetEnvironmentVariableA(kTraceVariable, trace_.c_str());
+  }
+  void TearDown() override {
+    SetEnvironmentVariableA(kTraceVariable, nullptr);
+    DeleteFileA(trace_.c_str());
+  }
+  std::string trace_;
+};
+
+TEST_F(LanUseCountTest, EachProcessStartsAndCleansUpItsOwnCopyOnce) {
+  LanLink first("10.200.0.1");
+  LanLink second("10.200.0.1");
+  ASSERT_TRUE(first.link.KwDllInitialize());
+  ASSERT_TRUE(second.link.KwDllInitialize());
+  // Another process while this one holds two users: its first user is not the first overall.
+  const std::wstring self = harness::BesideProgram(L"rz_link_lan_tests.exe");
+  SetEnvironmentVariableA(kChildRole, "use-library");
+  const auto child = harness::RunChild(L"\"" + self + L"\" --gtest_filter=LanChild.UsesTheLibrary", 60000);
+  SetEnvironmentVariableA(kChildRole, nullptr);
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ(child.exitCode, 0u) << child.output;
+  EXPECT_TRUE(first.link.KwDllFree());
+  EXPECT_TRUE(second.link.KwDllFree());
+
+  const auto calls = TracedCalls(trace_);
+  ASSERT_EQ(calls.size(), 2u) << "this process and the child";
+  for (const auto& [pid, counts] : calls) {
+    EXPECT_EQ(counts.at("startup"), 1) << pid;
+    EXPECT_EQ(counts.at("cleanup"), 1) << pid;
+  }
+}
+
+// Runs in the child of the test above: a user whose KwStartup must be its own.
+TEST(LanChild, UsesTheLibrary) {
+  if (Environment(kChildRole) != "use-library") GTEST_SKIP() << "runs as a child only";
+  LanLink user("10.200.0.1");
+  ASSERT_TRUE(user.link.KwDllInitialize());
+  EXPECT_EQ(user.link.Kw().KwSetUseICMP(1), 1) << "the library is started in this process";
+  EXPECT_TRUE(user.link.KwDllFree());
+}
+
+TEST_F(LanUseCountTest, TheUserBeyondTheLimitFailsAndTheHoldersKeepTheirCounts) {
+  {
+    CountsTaken taken("PrinterDLLInitList20080911", 255);
+    ASSERT_GT(taken.Taken(), 0);
+    LanLink beyond("10.200.0.2", 0);
+    EXPECT_FALSE(beyond.link.KwDllInitialize()) << "scheme 0: no printer count left";
+    CountsTaken after("PrinterDLLInitList20080911", 255);
+    EXPECT_EQ(after.Taken(), 0) << "nothing given back that was not taken";
+  }
+  {
+    const std::string address = "10.200.0.3";
+    CountsTaken taken("PrinterDrawerInit20080911" + address, 3);
+    EXPECT_EQ(taken.Taken(), 3);
+    LanLink fourth(address, 1);
+    EXPECT_FALSE(fourth.link.KwDllInitialize()) << "scheme 1: a fourth user of one address";
+  }
+  LanLink now("10.200.0.3", 1);
+  EXPECT_TRUE(now.link.KwDllInitialize()) << "counts free again";
+  EXPECT_TRUE(now.link.KwDllFree());
+  const auto calls = TracedCalls(trace_);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls.begin()->second.at("startup"), 1) << "the failed users started nothing";
+  EXPECT_EQ(calls.begin()->second.at("cleanup"), 1);
+}
+
+TEST_F(LanUseCountTest, FreeGivesBackItsCountEvenWhenTheInitialisationLockIsStuck) {
+  LanLink user("10.200.0.4", 1);
+  ASSERT_TRUE(user.link.KwDllInitialize());
+  win32::NamedSemaphore init("KwLink32DLLInit20080911", 1, 1);
+  ASSERT_EQ(init.Wait(0), win32::WaitResult::kObtained) << "a holder that never lets go";
+  user.link.SetInitSemaphoreWait(200);
+  EXPECT_TRUE(user.link.KwDllFree());
+  init.Release();
+  CountsTaken counts("PrinterDrawerInit20080911" + user.settings.port, 3);
+  EXPECT_EQ(counts.Taken(), 3) << "the count came back";
+  EXPECT_EQ(TracedCalls(trace_).begin()->second.at("cleanup"), 1) << "and this process cleaned up";
+}
+
+// ---- the connection ----
+
+class LanConnectTest : public harness::SimulatorTest {
+ protected:
+  harness::SimulatorProcess::Options SimulatorOptions() const override {
+    harness::SimulatorProcess::Options options;
+    options.interfaceKind = "lan";
+    options.extraArgs = {"--tcp", "0", "--asb", "off"};
+    return options;
+  }
+  void SetUp() override {
+    harness::SimulatorTest::SetUp();
+    route_ = std::make_unique<harness::LanRoute>(sim.ControlPort());
+    ASSERT_TRUE(route_->IsValid());
+    lan_ = std::make_unique<LanLink>(route_->Address());
+    ASSERT_TRUE(link().KwDllInitialize());
+  }
+  void TearDown() override {
+    if (lan_) {
+      link().Disconnect();
+      link().KwDllFree();
+    }
+    route_.reset();
+    harness::SimulatorTest::TearDown();
+  }
+  CCommDeviceLAN& link() { return lan_->link; }
+  const std::string& address() const { return route_->Address(); }
+  std::string PortMutexName() const { return "VO66RUZA_201009101431307" + address(); }
+
+  std::unique_ptr<harness::LanRoute> route_;
+  std::unique_ptr<LanLink> lan_;
+};
+
+TEST_F(LanConnectTest, ConnectsWithAPort) {
+  EXPECT_EQ(link().Connect(address(), 1500, 1), 0);
+  EXPECT_TRUE(link().HasPort());
+  EXPECT_EQ(link().SendReadVariData(), 0);
+  EXPECT_EQ(link().Disconnect(), 0);
+  EXPECT_FALSE(link().HasPort());
+  EXPECT_EQ(link().Disconnect(), 0) << "twice is harmless";
+}
+
+TEST_F(LanConnectTest, APrinterThatIsOffFailsQuicklyAndLeavesNoMutexHeld) {
+  ASSERT_EQ(sim.Control("power off"), "OK");
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(link().Connect(address(), 1500, 1), OPOS_E_NOHARDWARE);
+  EXPECT_LT(GetTickCount64() - start, 200u);
+  EXPECT_FALSE(link().HasPort());
+  win32::NamedMutex mutex(PortMutexName());
+  EXPECT_EQ(mutex.Wait(0), win32::WaitResult::kObtained);
+  mutex.Release();
+}
+
+TEST_F(LanConnectTest, WithRecoveryOffThePortIsOpenedAllTheSame) {
+  lan_->settings.errorRecoveryOff = true;
+  EXPECT_EQ(link().Connect(address(), 1500, 0), 0);
+  EXPECT_TRUE(link().HasPort()) << "else every exchange after it fails";
+  EXPECT_EQ(sim.RecordedCommands().find("RESET3"), std::string::npos) << "no reset without recovery";
+  EXPECT_EQ(link().RestorePrinter(0, 0, 0), 0) << "does nothing";
+}
+
+TEST_F(LanConnectTest, ConnectWithTheResetGetsItsAnswer) {
+  ASSERT_EQ(link().Connect(address(), 1500, 0), 0);
+  EXPECT_NE(sim.RecordedCommands().find("RESET3"), std::string::npos) << sim.RecordedCommands();
+  EXPECT_EQ(link().RestorePrinter(0, 1, 0), 0) << "a later recovery";
+  EXPECT_TRUE(link().HasPort());
+}
+
+TEST_F(LanConnectTest, AnAbandonedPortMutexIsTaken) {
+  const std::wstring self = harness::BesideProgram(L"rz_link_lan_tests.exe");
+  SetEnvironmentVariableA(kChildRole, ("hold-mutex " + PortMutexName()).c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  std::wstring command = L"\"" + self + L"\" --gtest_filter=LanChild.HoldsThePortMutex";
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
+  SetEnvironmentVariableA(kChildRole, nullptr);
+  win32::NamedEvent held("RzLanTestMutexHeld" + std::to_string(child.dwProcessId), true, false);
+  ASSERT_EQ(held.Wait(60000), win32::WaitResult::kObtained);
+  TerminateProcess(child.hProcess, 9);  // dies holding it, as inside a write
+  WaitForSingleObject(child.hProcess, INFINITE);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  EXPECT_EQ(link().Connect(address(), 1500, 0), 0);
+  EXPECT_EQ(link().SendReadVariData(), 0) << "writes go on";
+}
+
+TEST(LanChild, HoldsThePortMutex) {
+  const std::string role = Environment(kChildRole);
+  if (role.rfind("hold-mutex ", 0) != 0) GTEST_SKIP() << "runs as a child only";
+  win32::NamedMutex mutex(role.substr(11), true);
+  win32::NamedEvent held("RzLanTestMutexHeld" + std::to_string(GetCurrentProcessId()), true, false);
+  held.Set();
+  Sleep(INFINITE);
+}
+
+}  // namespace
+}  // namespace rz::opos
