@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -242,6 +243,46 @@ TEST_F(LanConnectTest, AnAbandonedPortMutexIsTaken) {
   CloseHandle(child.hProcess);
   EXPECT_EQ(link().Connect(address(), 1500, 0), 0);
   EXPECT_EQ(link().SendReadVariData(), 0) << "writes go on";
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD limitMs = 20000) {
+  const ULONGLONG end = GetTickCount64() + limitMs;
+  while (!condition()) {
+    if (GetTickCount64() > end) return condition();
+    Sleep(10);
+  }
+  return true;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(LanConnectTest, ThePowerMonitorSeesThePrinterGoAndReconnectsWhenItComesBack) {
+  ASSERT_EQ(link().Connect(address(), 1500, 0), 0);
+  ASSERT_EQ(link().StartPowerCheckThread(), 0);
+  EXPECT_TRUE(WaitFor([&] { return link().IsPowerOn() == 1; }));
+  ASSERT_EQ(sim.Control("power off"), "OK");
+  EXPECT_TRUE(WaitFor([&] { return link().GetPowerFlag() == 0; }));
+  EXPECT_EQ(link().IsPowerOn(), 0);
+  ASSERT_EQ(sim.Control("power on"), "OK");
+  EXPECT_TRUE(WaitFor([&] { return link().GetPowerFlag() == 1; }));
+  EXPECT_EQ(link().StopPowerCheckThread(), 0);
+  EXPECT_NE(sim.Query("status").find(" cancels=2"), std::string::npos) << "the connect's and the recovery's";
+  EXPECT_EQ(Count(sim.RecordedCommands(), "RESET3"), 2u) << sim.RecordedCommands();
+  EXPECT_EQ(link().SendReadVariData(), 0) << "the reopened port carries the next write";
+}
+
+TEST_F(LanConnectTest, WhileSuspendedThePrinterCountsAsOff) {
+  ASSERT_EQ(link().Connect(address(), 1500, 1), 0);
+  ASSERT_EQ(link().StartPowerCheckThread(), 0);
+  link().OnPowerBroadcast(1);
+  EXPECT_TRUE(WaitFor([&] { return link().GetPowerFlag() == 0; }));
+  link().OnPowerBroadcast(0);
+  EXPECT_TRUE(WaitFor([&] { return link().GetPowerFlag() == 1; })) << "resumed: reconnected";
+  EXPECT_EQ(link().StopPowerCheckThread(), 0);
 }
 
 TEST(LanChild, HoldsThePortMutex) {

@@ -18,7 +18,7 @@ std::wstring ServiceObjectDll::Path() {
   return path.substr(0, path.find_last_of(L"\\/") + 1) + L"RZPOSPrinterSO.dll";
 }
 
-ServiceObjectDll::ServiceObjectDll() : module_(LoadLibraryW(Path().c_str())) {}
+ServiceObjectDll::ServiceObjectDll(const std::wstring& path) : module_(LoadLibraryW(path.c_str())) {}
 
 ServiceObjectDll::~ServiceObjectDll() {
   if (module_ != nullptr) FreeLibrary(module_);

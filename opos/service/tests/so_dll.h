@@ -11,7 +11,8 @@ namespace rz::opos::testing {
 // RZPOSPrinterSO.dll loaded from beside the test program, with its exports.
 class ServiceObjectDll {
  public:
-  ServiceObjectDll();
+  // `path`: a copy of the library elsewhere (its folder is where it finds what lies beside it).
+  explicit ServiceObjectDll(const std::wstring& path = Path());
   ~ServiceObjectDll();
   ServiceObjectDll(const ServiceObjectDll&) = delete;
   ServiceObjectDll& operator=(const ServiceObjectDll&) = delete;
