@@ -17,10 +17,13 @@
 #include "lan_route.h"
 #include "opos/link/c_comm_device_lan.h"
 #include "opos/link/c_printer_device_state.h"
+#include "opos/link/device_open.h"
+#include "opos/link/printer_setting_block.h"
 #include "opos/service/result_codes.h"
 #include "simulator_fixture.h"
 #include "simulator_process.h"
 #include "win32/named_objects.h"
+#include "win32/registry.h"
 
 namespace rz::opos {
 namespace {
@@ -283,6 +286,79 @@ TEST_F(LanConnectTest, WhileSuspendedThePrinterCountsAsOff) {
   link().OnPowerBroadcast(0);
   EXPECT_TRUE(WaitFor([&] { return link().GetPowerFlag() == 1; })) << "resumed: reconnected";
   EXPECT_EQ(link().StopPowerCheckThread(), 0);
+}
+
+// The device open at enable on the LAN: the printer's identity, and for a printer whose
+// settings this user has not downloaded yet, the settings and the restart.
+class LanDeviceOpenTest : public LanConnectTest {
+ protected:
+  void SetUp() override {
+    LanConnectTest::SetUp();
+    if (HasFatalFailure()) return;
+    deviceName_ = "RZ240LANPRT_" + address();
+    CPrinterSettings& s = lan_->settings;
+    link().SetDeviceName(deviceName_);
+    s.portInterface = PortInterface::Lan;
+    s.deviceKeyPath = s.userKeyPath = "SOFTWARE\\RZ240LinkTest\\POSPrinter\\" + deviceName_;
+    s.lineCharacters = "48";
+    s.printLevel = "100";
+    s.errorRecoveryMode = "1";
+  }
+  void TearDown() override {
+    win32::DeleteKeyTree(HKEY_CURRENT_USER, lan_->settings.userKeyPath);
+    LanConnectTest::TearDown();
+  }
+  int OpenPrinter() {
+    PrinterPortContext context{deviceName_, lan_->settings, serial_, link()};
+    return OpenPrinterPort(context);
+  }
+  // The decoded commands that the device open is made of, in order.
+  std::vector<std::string> Steps() {
+    std::vector<std::string> steps;
+    std::istringstream lines(sim.RecordedCommands());
+    for (std::string line; std::getline(lines, line);) {
+      for (const char* step : {"GS e READVARI", "RESET3", "DLE EOT n=1", "GS ( E fn=1", "GS ( E fn=2"}) {
+        if (line.rfind(step, 0) == 0) steps.push_back(step);
+      }
+    }
+    return steps;
+  }
+
+  std::string deviceName_;
+  CPrinterSettings serialSettings_;
+  CCommDevice serial_{nullptr, nullptr, &serialSettings_, nullptr, nullptr};  // unused on the LAN
+};
+
+TEST_F(LanDeviceOpenTest, ANewPrinterGetsTheSettingsAndIsRecorded) {
+  ASSERT_EQ(OpenPrinter(), OPOS_SUCCESS);
+  const std::vector<std::string> expected = {"GS e READVARI", "RESET3", "DLE EOT n=1", "GS ( E fn=1", "GS ( E fn=2",
+                                             "RESET3"};
+  EXPECT_EQ(Steps(), expected);
+  const auto block = BuildPrinterSettingBlock(lan_->settings, deviceName_, SettingPort::Lan);
+  EXPECT_NE(sim.ReceivedBytes().find(std::string(block.begin(), block.end())), std::string::npos)
+      << "the LAN block in one piece";
+  EXPECT_EQ(win32::ReadStringValue(HKEY_CURRENT_USER, lan_->settings.userKeyPath, "PrinterSerialNo"), "AB123456");
+  EXPECT_TRUE(link().HasPort()) << "the connection stays for the link's threads";
+
+  ASSERT_EQ(sim.Control("clear"), "OK");
+  link().Disconnect();
+  ASSERT_EQ(OpenPrinter(), OPOS_SUCCESS);
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"GS e READVARI", "RESET3"})) << "the same printer again";
+}
+
+TEST_F(LanDeviceOpenTest, WithRecoveryOffTheRestartedPrinterIsReachedAgain) {
+  lan_->settings.errorRecoveryOff = true;
+  ASSERT_EQ(OpenPrinter(), OPOS_SUCCESS);
+  EXPECT_TRUE(link().HasPort());
+  EXPECT_EQ(link().SendReadVariData(), 0);
+  long received = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    std::uint8_t buffer[64];
+    DWORD got = 0;
+    link().RecvReadVariData(buffer, &got, sizeof buffer);
+    received += static_cast<long>(got);
+    return received >= 11;
+  })) << "the port opened after the restart carries the answers";
 }
 
 TEST(LanChild, HoldsThePortMutex) {
