@@ -29,4 +29,11 @@ bool MemoryProfileFiles::Write(const std::u16string& path, std::u16string_view s
   return true;
 }
 
+bool MemoryProfileFiles::CreateNew(const std::u16string& path, const std::vector<uint8_t>& start) {
+  if (FileExists(path)) return false;
+  Touch(path);
+  created[path] = start;
+  return true;
+}
+
 }  // namespace rz::utility::testing

@@ -24,6 +24,8 @@ class MemoryProfileFiles : public ProfileFiles {
                                      std::u16string_view key, size_t capacity) const override;
   bool Write(const std::u16string& path, std::u16string_view section, std::u16string_view key,
              const std::optional<std::u16string>& value) override;
+  bool CreateNew(const std::u16string& path, const std::vector<uint8_t>& start) override;
+  std::map<std::u16string, std::vector<uint8_t>> created;
 
  private:
   std::map<std::u16string, File> files_;
