@@ -15,8 +15,7 @@ const std::array<const wchar_t*, 4> kComOpen{L"COM1:", L"COM2:", L"COM3:", L"COM
 const std::array<const wchar_t*, 4> kLptBare{L"LPT1", L"LPT2", L"LPT3", L"LPT4"};
 const std::array<const wchar_t*, 4> kLptOpen{L"LPT1:", L"LPT2:", L"LPT3:", L"LPT4:"};
 
-DWORD ReadWait(PortKind kind) { return kind == PortKind::Lpt ? 1000 : 5000; }
-DWORD WriteWait(PortKind kind) { return kind == PortKind::Lpt ? 1000 : 5000; }
+size_t WaitIndex(PortKind kind) { return kind == PortKind::Lpt ? 2 : kind == PortKind::Usb ? 1 : 0; }
 
 HANDLE FileOf(PortHandle port) { return reinterpret_cast<HANDLE>(port); }
 
@@ -207,7 +206,7 @@ int PortLayer::WritePrinterPort(PortHandle port, const Bytes& data) {
   }
   for (size_t offset = 0; offset < data.size(); offset += kChunk) {
     const DWORD size = static_cast<DWORD>(std::min(kChunk, data.size() - offset));
-    if (int rc = WriteChunkOverlapped(file, data.data() + offset, size, WriteWait(kind))) return rc;
+    if (int rc = WriteChunkOverlapped(file, data.data() + offset, size, waits_.write[WaitIndex(kind)])) return rc;
     pacer_.PumpMessages();
   }
   return 0;
@@ -289,7 +288,7 @@ int PortLayer::ReadPrinterPort(PortHandle port, size_t capacity, unsigned modes,
     }
     DWORD received = 0;
     bool timedOut = false;
-    if (int rc = ReadOverlapped(file, buffer.data() + total, static_cast<DWORD>(want), ReadWait(kind), received,
+    if (int rc = ReadOverlapped(file, buffer.data() + total, static_cast<DWORD>(want), waits_.read[WaitIndex(kind)], received,
                                 timedOut)) {
       return rc;
     }

@@ -57,6 +57,12 @@ struct PortSwitches {
   bool errorAuto = false;
 };
 
+// How long one wait for a read or a write may last, per port kind.
+struct PortWaits {
+  DWORD read[3] = {5000, 5000, 1000};   // COM, USB, LPT
+  DWORD write[3] = {5000, 5000, 1000};
+};
+
 // Waits that keep the user interface alive; tests may replace it.
 class Pacer {
  public:
@@ -86,6 +92,8 @@ class PortLayer {
   void WriteComPortDefaults();
 
   PortKind Kind() const { return selection_.kind; }
+  // Tests shorten the waits of a port that never answers.
+  void SetWaits(const PortWaits& waits) { waits_ = waits; }
   Pacer& pacer() { return pacer_; }
   const PortSwitches& switches() const { return switches_; }
   const SerialSettings& serial() const { return serial_; }
@@ -108,6 +116,7 @@ class PortLayer {
   const kwlink::KwFunctions* kw_;
   std::wstring modelDriverName_;
   std::wstring noneText_;
+  PortWaits waits_;
 };
 
 // The exchanges' view of one open port.

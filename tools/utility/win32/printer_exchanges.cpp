@@ -1,0 +1,131 @@
+#include "printer_exchanges.h"
+
+namespace rz::utility {
+
+int PrinterExchanges::SendToPrinter(int kind, const Bytes& data) {
+  const PrinterSettingsRecord& s = settings_.current;
+  int result = 0;
+  if (ports_.Kind() == PortKind::Win) {
+    if (ports_.switches().statusCheck) {
+      if (int rc = ports_.CheckPrinterStatus(kNoPort)) return rc;
+    }
+    if (int rc = ports_.SendRawJob(kind, data)) return rc;
+    if (uint32_t wait = WaitAfterData(kind, false, s[kBuzzerPattern], s[kBuzzerRepetition])) {
+      ports_.pacer().WaitPumping(wait);
+    }
+  } else {
+    if (int rc = ports_.MovePrintersOffPort(1)) {
+      ports_.MovePrintersOffPort(0);
+      return rc;
+    }
+    const PortHandle port = ports_.OpenPrinterPort(ports_.GetPortName(1));
+    if (port == kNoPort) {
+      ports_.MovePrintersOffPort(0);
+      return kPortNotOpen;
+    }
+    if (ports_.switches().statusCheck) {
+      ports_.DrainPrinterPort(port);
+      result = ports_.CheckPrinterStatus(port);
+    }
+    if (result == 0) {
+      result = ports_.WritePrinterPort(port, data);
+      if (uint32_t wait = WaitAfterData(kind, true, s[kBuzzerPattern], s[kBuzzerRepetition])) {
+        ports_.pacer().WaitPumping(wait);
+      }
+      if (ResetsAfter(kind)) ports_.QueryPrinter(0, port);
+    }
+    ports_.ClosePrinterPort(port);
+    if (result != 0 || MovesPrintersBackAfter(kind)) ports_.MovePrintersOffPort(0);
+    if (result != 0) return result;
+  }
+  ports_.pacer().WaitPumping(FinalWait(kind));
+  return result;
+}
+
+int PrinterExchanges::SendPrinterSettings(int kind) {
+  const Bytes buffer = SettingsSendBuffer(kind, ports_.switches().errorAuto, settings_.current, settings_.offer,
+                                          serial_.dataBits == 0);
+  const int result = SendToPrinter(kind, buffer);
+  if (result == 0 && kind == 1) FollowSentSerialSettings();
+  return result;
+}
+
+void PrinterExchanges::FollowSentSerialSettings() {
+  const PrinterSettingsRecord& s = settings_.current;
+  SerialSettings next = serial_;
+  next.baudIndex = s[kBaudRate] % kBaudTable.size();
+  next.formatIndex = s[kLineFormat] % kFormatTable.size();
+  next.dataBits = kFormatTable[next.formatIndex].dataBitsValue;
+  next.parity = kFormatTable[next.formatIndex].parityValue;
+  next.flow = s[kHandshake] ? 1 : 0;
+  if (!(next == serial_)) settings_.serialChanged = true;
+  serial_ = next;
+  settings_.splitInUse = s[kNvMemorySplit];
+}
+
+PortHandle PrinterExchanges::OpenChecked(const std::wstring& portName, int& result) {
+  const PortHandle port = ports_.OpenPrinterPort(portName);
+  if (port == kNoPort) {
+    result = kPortNotOpen;
+    return kNoPort;
+  }
+  ports_.DrainPrinterPort(port);
+  result = ports_.switches().statusCheck ? ports_.CheckPrinterStatus(port) : 0;
+  if (result != 0) {
+    ports_.ClosePrinterPort(port);
+    return kNoPort;
+  }
+  return port;
+}
+
+int PrinterExchanges::ReadPrinterSettings(const std::wstring& portName) {
+  int result = 0;
+  const PortHandle port = OpenChecked(portName, result);
+  if (port == kNoPort) return result;
+  PortIo io(ports_, port);
+  if (ports_.switches().errorAuto) result = io.Write(ErrorAutoPrefix());
+  if (result == 0) {
+    settings_.readBack = PrinterSettingsRecord{};
+    result = QuerySettingItems(io, settings_.current, settings_.offer, settings_.readBack);
+    ports_.QueryPrinter(0, port);
+    if (result == 0) {
+      settings_.current = settings_.readBack;
+      settings_.splitInUse = settings_.current[kNvMemorySplit];
+    }
+  }
+  ports_.ClosePrinterPort(port);
+  return result;
+}
+
+int PrinterExchanges::ReadNvGraphicsInfo(const std::wstring& portName, NvGraphicsInfo& info, bool finalExchange) {
+  int result = 0;
+  const PortHandle port = OpenChecked(portName, result);
+  if (port == kNoPort) return result;
+  PortIo io(ports_, port);
+  result = QueryNvGraphics(io, ports_.switches().errorAuto, info);
+  if (finalExchange) ports_.QueryPrinter(0, port);
+  ports_.ClosePrinterPort(port);
+  return result;
+}
+
+int PrinterExchanges::SendBuzzerCheck() {
+  const PrinterSettingsRecord& s = settings_.current;
+  return SendToPrinter(4, BuzzerCheckCommand(s[kBuzzerPattern], s[kBuzzerRepetition]));
+}
+
+int PrinterExchanges::CheckPrinterModel(const std::wstring& portName, std::string_view model) {
+  const PortHandle port = ports_.OpenPrinterPort(portName);
+  if (port == kNoPort) return kPortNotOpen;
+  PortIo io(ports_, port);
+  int result = ports_.switches().errorAuto ? io.Write(ErrorAutoPrefix()) : 0;
+  if (result == 0) {
+    const int drained = ports_.DrainPrinterPort(port);
+    if (drained != 0 && drained != kNoAnswer) result = drained;
+  }
+  if (result == 0 && ports_.switches().statusCheck) result = ports_.CheckPrinterStatus(port);
+  if (result == 0) result = QueryModelName(io, model);
+  ports_.ClosePrinterPort(port);
+  return result;
+}
+
+}  // namespace rz::utility

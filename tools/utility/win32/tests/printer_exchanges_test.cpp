@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "printer_exchanges.h"
+#include "simulator_fixture.h"
+
+namespace rz::utility {
+namespace {
+
+// The utility on a USB printer: every exchange opens the port by its device path.
+class UtilityUsbExchangesTest : public harness::SimulatorTest {
+ protected:
+  harness::SimulatorProcess::Options SimulatorOptions() const override {
+    harness::SimulatorProcess::Options options;
+    char serialNumber[16];
+    std::snprintf(serialNumber, sizeof serialNumber, "UT%06lu", GetCurrentProcessId() % 1000000);
+    options.usbSerialNumber = serialNumber;
+    options.extraArgs = {"--asb", "off"};
+    return options;
+  }
+  void SetUp() override {
+    harness::SimulatorTest::SetUp();
+    const std::string path = sim.Query("usb-path");
+    ASSERT_FALSE(path.empty());
+    selection.kind = PortKind::Usb;
+    selection.usb = {{L"USB(Serial No:" + std::wstring(sim.PortName().begin() + 3, sim.PortName().end()) + L")",
+                      std::wstring(path.begin(), path.end())}};
+    settings.current = DefaultSettings(Spec::Oversea, false);
+    settings.offer = OfferFor(Spec::Oversea, false, 2);
+    // The simulated USB line blocks a read until data comes, where a printer-class driver
+    // returns: a silent pass ends sooner, the rest of the exchange keeps its pace.
+    PortWaits waits;
+    waits.read[1] = 150;
+    layer.SetWaits(waits);
+  }
+  void WaitUntilReady() {
+    for (int i = 0; i < 100 && sim.Query("status").find("restarting=0") == std::string::npos; ++i) pacer.WaitPumping(50);
+    for (int i = 0; i < 100 && sim.Query("usb-path") == "-"; ++i) pacer.WaitPumping(50);
+  }
+
+  PortSelection selection;
+  SerialSettings serial;
+  PortSwitches switches;
+  Pacer pacer;
+  PortLayer layer{selection, serial, switches, pacer, nullptr, L"RZ240 Raster", L"None"};
+  SettingsState settings;
+  PrinterExchanges exchanges{layer, serial, settings};
+};
+
+TEST_F(UtilityUsbExchangesTest, SettingsSentAreReadBackAndTheModelIsConfirmed) {
+  EXPECT_EQ(exchanges.CheckPrinterModel(layer.GetPortName(1), "RZ240"), 0);
+  settings.current[kPaperWidth] = 3, settings.current[kBaudRate] = 2, settings.current[kHandshake] = 1;
+  ASSERT_EQ(exchanges.SendPrinterSettings(1), 0);
+  EXPECT_TRUE(settings.serialChanged);
+  EXPECT_EQ(serial.baudIndex, 2);
+  const PrinterSettingsRecord sent = settings.current;
+
+  WaitUntilReady();
+  settings.current = DefaultSettings(Spec::Oversea, false);
+  ASSERT_EQ(exchanges.ReadPrinterSettings(layer.GetPortName(1)), 0);
+  EXPECT_EQ(settings.current, sent);
+  EXPECT_EQ(settings.readBack, sent);
+}
+
+TEST_F(UtilityUsbExchangesTest, AReadThatFailsLeavesTheRecordAndAnUnpluggedPrinterDoesNotOpen) {
+  ASSERT_EQ(sim.Control("cover open").substr(0, 2), "OK");
+  const PrinterSettingsRecord before = settings.current;
+  EXPECT_EQ(exchanges.ReadPrinterSettings(layer.GetPortName(1)), -32);
+  EXPECT_EQ(settings.current, before);
+  ASSERT_EQ(sim.Control("usb unplugged").substr(0, 2), "OK");
+  EXPECT_EQ(exchanges.SendPrinterSettings(3), -10);
+}
+
+}  // namespace
+}  // namespace rz::utility
