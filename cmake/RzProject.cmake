@@ -6,11 +6,19 @@ function(rz_warnings target)
   endif()
 endfunction()
 
+option(RZ_SANITIZE "Native trees: build under AddressSanitizer and UBSan" ON)
+option(RZ_FUZZ "Fuzz tree: clang with libFuzzer; builds the fuzz targets, no tests" OFF)
 if(NOT RZ_WINDOWS)
-  # Native tree: platform-free code under AddressSanitizer and UBSan.
-  set(RZ_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_compile_options(${RZ_SANITIZE})
-  add_link_options(${RZ_SANITIZE})
+  # Native tree: platform-free code under AddressSanitizer and UBSan. The benchmark tree turns
+  # them off; the fuzz tree adds libFuzzer's coverage to every object.
+  set(RZ_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  if(RZ_FUZZ)
+    add_compile_options(${RZ_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link)
+    add_link_options(${RZ_SANITIZE_FLAGS})
+  elseif(RZ_SANITIZE)
+    add_compile_options(${RZ_SANITIZE_FLAGS})
+    add_link_options(${RZ_SANITIZE_FLAGS})
+  endif()
 else()
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
   # Every program and DLL stands alone: the compiler's runtime linked in.

@@ -42,7 +42,12 @@ function(rz_test name)
                        PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT} ${lock})
 endfunction()
 
-# rz_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark program (native tree).
+# rz_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark program (native trees), in
+# bench/ of the tree, built by the target rz_benchmarks (scripts/bench runs them all). A
+# benchmark labelled "baseline=<other benchmark>" is reported against that one.
+if(NOT RZ_WINDOWS)
+  add_custom_target(rz_benchmarks)
+endif()
 function(rz_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   if(RZ_WINDOWS)
@@ -51,4 +56,6 @@ function(rz_benchmark name)
   add_executable(${name} ${B_SOURCES})
   rz_warnings(${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  add_dependencies(rz_benchmarks ${name})
 endfunction()

@@ -28,6 +28,10 @@ void UpdateBuzzerTimes(DriverDevMode& dev, const DriverData& data) {
   }
 }
 
+// a - b - c in 32 bits, wrapping as the stored records' arithmetic does: the lengths come from
+// files and callers, and may be anything.
+int32_t Remainder(int32_t a, int32_t b, int32_t c) { return static_cast<int32_t>(int64_t{a} - b - c); }
+
 int32_t Scaled(int32_t value, int16_t scale) {
   return scale == 100 ? value : MulDiv(value, scale, 100);
 }
@@ -46,8 +50,8 @@ PaperGeometry ComputeGeometry(const DriverDevMode& dev, const PaperSpec& p) {
   enum { kMarginDots, kMargins, kSizeDots, kSize, kPrintableDots, kPrintable, kCopy48, kCopy56,
          kCopy64, kScaledPrintable, kScaledResolution, kCopy88, kCopy96, kCopy104, kCopy112 };
   const bool landscape = dev.pub.dmOrientation == 2;
-  const int32_t printW = p.width - p.right - p.left;
-  const int32_t printL = p.length - p.bottom - p.top;
+  const int32_t printW = Remainder(p.width, p.right, p.left);
+  const int32_t printL = Remainder(p.length, p.bottom, p.top);
   const int32_t printWDots = ToDots(printW), printLDots = ToDots(printL);
   GeometryWords g;
   if (!landscape) {
@@ -58,7 +62,7 @@ PaperGeometry ComputeGeometry(const DriverDevMode& dev, const PaperSpec& p) {
     g.Set(kPrintableDots, printWDots, printLDots);
     g.Set(kPrintable, printW, printL);
   } else {
-    g.Set(kMarginDots, p.topDots, p.widthDots - printWDots - p.leftDots);
+    g.Set(kMarginDots, p.topDots, Remainder(p.widthDots, printWDots, p.leftDots));
     g.Set(kMargins, p.top, p.right);
     g.Set(kSizeDots, p.lengthDots, p.widthDots);
     g.Set(kSize, p.length, p.width);

@@ -12,7 +12,7 @@
 namespace rz::driver {
 
 // 0.1 mm to dots at 8 dots per millimetre.
-inline int32_t ToDots(int32_t tenths) { return tenths * 100 / 125; }
+inline int32_t ToDots(int32_t tenths) { return static_cast<int32_t>(int64_t{tenths} * 100 / 125); }
 
 // One paper as the geometry needs it; lengths in 0.1 mm, dots where the data file gives them.
 struct PaperSpec {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <functional>
 
+#include "derived_settings.h"
 #include "paper_lookup.h"
 #include "settings_test_base.h"
 
@@ -129,6 +132,23 @@ TEST_F(SettingsTest, UnknownPaperSizeTakesTheLastPapersName) {
   const DriverDevMode dev = Defaults();
   EXPECT_EQ(FieldText(dev.pub.dmFormName, 32), u"80 x 100 mm label");
   EXPECT_EQ(+dev.pub.dmPaperLength, 0);
+}
+
+// Custom papers come from the registry: lengths at the ends of the 32-bit range give a geometry
+// that wraps, never undefined arithmetic.
+TEST_F(SettingsTest, CustomPaperLengthsAtTheLimitsGiveAWrappedGeometry) {
+  CustomPaper custom;
+  std::memset(&custom, 0, sizeof custom);
+  custom.PaperId = 700;
+  custom.PrintWidth = 576;
+  custom.PaperLength = INT32_MAX;
+  custom.MarginTop = INT32_MIN;
+  DriverDevMode dev = Defaults({custom});
+  dev.pub.dmPaperSize = 700;
+  UpdateDerivedSettings(dev, *data, {custom});
+  EXPECT_EQ(+dev.priv.Geometry.size[1], INT32_MAX);
+  EXPECT_EQ(+dev.priv.Geometry.sizeDots[1], 1717986917);  // INT32_MAX tenths of a millimetre
+  EXPECT_EQ(+dev.priv.Geometry.printable[1], -1);         // 2^32 - 1, wrapped
 }
 
 }  // namespace

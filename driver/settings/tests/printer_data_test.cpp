@@ -1,40 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 
+#include "memory_store.h"
 #include "printer_data.h"
 #include "settings_test_base.h"
 
 namespace rz::driver {
 namespace {
 
-// The printer's registry data in memory.
-class MemoryStore : public PrinterDataStore {
- public:
-  std::optional<uint32_t> ReadDword(std::string_view name) const override {
-    auto it = dwords.find(std::string(name));
-    if (it == dwords.end()) return std::nullopt;
-    return it->second;
-  }
-  std::optional<std::vector<uint8_t>> ReadBinary(std::string_view name,
-                                                 uint32_t size) const override {
-    auto it = binaries.find(std::string(name));
-    if (it == binaries.end() || it->second.size() != size) return std::nullopt;
-    return it->second;
-  }
-  bool WriteDword(std::string_view name, uint32_t value) override {
-    dwords[std::string(name)] = value;
-    return true;
-  }
-  bool WriteBinary(std::string_view name, const void* data, uint32_t size) override {
-    auto* p = static_cast<const uint8_t*>(data);
-    binaries[std::string(name)].assign(p, p + size);
-    return true;
-  }
-  std::map<std::string, uint32_t> dwords;
-  std::map<std::string, std::vector<uint8_t>> binaries;
-};
+using fixtures::MemoryStore;
 
 class PrinterDataTest : public SettingsTest {
  protected:

@@ -47,6 +47,7 @@ void BM_EncodePage(benchmark::State& state) {
     benchmark::DoNotOptimize(out.count);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * page.size());
+  state.SetLabel("baseline=BM_MemcpyPage");
 }
 BENCHMARK(BM_EncodePage);
 
