@@ -17,6 +17,16 @@ bool HasItemValue(const DriverData& data, uint16_t number, int value) {
                      [&](const DriverItem& i) { return i.Value() == value; });
 }
 
+// The name of the data-file or custom paper `id`, so form name and paper id agree.
+void SetPaperName(PublicDevMode& cur, int id, const DriverData& data,
+                  const CustomPaperList& customs) {
+  if (const CustomPaper* c = id >= kFirstCustomPaperId ? FindCustomPaper(customs, id) : nullptr) {
+    SetFieldText(cur.dmFormName, 32, FieldText(c->Name, 32));
+  } else if (const DriverItem* item = FindDataFilePaper(data, id)) {
+    SetFieldText(cur.dmFormName, 32, item->Name());
+  }
+}
+
 // Step 3: the paper. True when the source chose it.
 bool MergePaper(PublicDevMode& cur, const PublicDevMode& src, uint32_t srcFields,
                 bool ignoreFormName, const DriverData& data, const CustomPaperList& customs) {
@@ -26,6 +36,7 @@ bool MergePaper(PublicDevMode& cur, const PublicDevMode& src, uint32_t srcFields
         FindPaperId(data, customs, 0, {}, src.dmPaperWidth, src.dmPaperLength);
     if (id != 0) {
       cur.dmPaperSize = static_cast<int16_t>(id);
+      SetPaperName(cur, id, data, customs);
       cur.dmPaperWidth = src.dmPaperWidth;
       cur.dmPaperLength = src.dmPaperLength;
       cur.dmFields |= kPaperSize | kPaperLength | kPaperWidth;
@@ -35,6 +46,7 @@ bool MergePaper(PublicDevMode& cur, const PublicDevMode& src, uint32_t srcFields
   if ((srcFields & kPaperSize) && src.dmPaperSize != 0 &&
       FindPaperId(data, customs, static_cast<uint16_t>(src.dmPaperSize), {}, 0, 0) != 0) {
     cur.dmPaperSize = src.dmPaperSize;
+    SetPaperName(cur, src.dmPaperSize, data, customs);
     return true;
   }
   if (ignoreFormName || !(srcFields & kFormName)) return false;
@@ -44,7 +56,7 @@ bool MergePaper(PublicDevMode& cur, const PublicDevMode& src, uint32_t srcFields
   if (id == 0) return false;
   SetFieldText(cur.dmFormName, 32, name);
   cur.dmFields = (cur.dmFields & ~(kPaperSize | kPaperLength | kPaperWidth)) | kFormName;
-  if (srcFields & kPaperSize) cur.dmPaperSize = static_cast<int16_t>(id);
+  cur.dmPaperSize = static_cast<int16_t>(id);
   return true;
 }
 

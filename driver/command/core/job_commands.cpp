@@ -1,9 +1,8 @@
 #include "job_commands.h"
 
 #include <algorithm>
-#include <string>
 
-#include "user_setting_commands.h"
+#include "paper_layout.h"
 
 namespace rz::cmnd {
 namespace {
@@ -14,10 +13,6 @@ constexpr uint8_t ESC = 0x1B, GS = 0x1D, FS = 0x1C;
 uint8_t Half(int16_t value) { return static_cast<uint8_t>(std::clamp(value / 2, 0, 255)); }
 
 bool FullCut(int16_t cut) { return cut == 2; }
-
-std::string Field(bool present, int32_t value) {
-  return (present ? std::to_string(value) : std::string()) + ";";
-}
 
 }  // namespace
 
@@ -111,24 +106,19 @@ bool SendPaperLayout(Job& job) {
   const PrivateDevMode& p = job.priv;
   const auto& g = p.Geometry;
   const bool landscape = job.pub.dmOrientation == 2;
-  const int32_t W = landscape ? g.size[1] : g.size[0];
-  const int32_t L = landscape ? g.size[0] : g.size[1];
-  const int32_t P = landscape ? g.printable[0] : g.printable[1];
-  const int32_t ml = g.paperMargins[0], mt = g.paperMargins[1], mr = g.paperMargins[2],
-                mb = g.paperMargins[3];
-  const int32_t lw1 = g.layoutWords[0], lw2 = g.layoutWords[1], lw3 = g.layoutWords[2];
-  const int kind = p.PaperKind >= 1 && p.PaperKind <= 3 ? p.PaperKind : 0;
-  const bool marked = kind != 0;
-  std::string text = kind == 0 ? "48;" : kind == 2 ? "49;" : "64;";
-  text += Field(marked, kind == 1 ? lw2 + L : L);
-  text += Field(marked, lw2);
-  text += Field(marked, kind == 1 ? mt + lw2 / 2 : lw3 + mt);
-  text += Field(marked, kind == 1 ? (lw3 < 0 ? lw2 + lw3 + L : lw3) : lw3);
-  text += Field(marked, P);
-  text += Field(true, kind == 1 ? ml + (lw1 - W) / 2 : ml);
-  text += Field(true, W - mr - ml);
-  for (int32_t v : {ml, mr, mt, mb, lw1, W, L, lw2, lw3}) text += Field(true, v);
-  const auto block = usersetting::SetPaperLayout(text);
+  layout::PaperLayout values;
+  values.kind = p.PaperKind;
+  values.W = landscape ? g.size[1] : g.size[0];
+  values.L = landscape ? g.size[0] : g.size[1];
+  values.P = landscape ? g.printable[0] : g.printable[1];
+  values.ml = g.paperMargins[0];
+  values.mt = g.paperMargins[1];
+  values.mr = g.paperMargins[2];
+  values.mb = g.paperMargins[3];
+  values.lw1 = g.layoutWords[0];
+  values.lw2 = g.layoutWords[1];
+  values.lw3 = g.layoutWords[2];
+  const auto block = layout::PaperLayoutBlock(values);
   return block && job.out.Put(*block);
 }
 

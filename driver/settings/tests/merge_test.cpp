@@ -65,6 +65,27 @@ INSTANTIATE_TEST_SUITE_P(
                   [](auto& m) {
                     EXPECT_EQ(+m.pub.dmPaperSize, 642);
                     EXPECT_EQ(m.pub.dmFields & 0xE, 0xEu);
+                    EXPECT_EQ(FieldText(m.pub.dmFormName, 32), u"58 x 297 mm");
+                  }},
+        MergeCase{"PaperByIdTakesItsName",
+                  [](auto& s, auto&) {
+                    s.pub.dmFields = kPaperSize;
+                    s.pub.dmPaperSize = 700;
+                    SetFieldText(s.pub.dmFormName, 32, u"58 x 297 mm");
+                  },
+                  [](auto& m) {
+                    EXPECT_EQ(+m.pub.dmPaperSize, 700);
+                    EXPECT_EQ(FieldText(m.pub.dmFormName, 32), u"Custom 70");
+                    EXPECT_EQ(+m.priv.PaperKind, 3);
+                  }},
+        MergeCase{"FormNameAloneTakesItsId",
+                  [](auto& s, auto&) {
+                    s.pub.dmFields = kFormName;
+                    s.pub.dmPaperSize = 641;
+                    SetFieldText(s.pub.dmFormName, 32, u"58 x 297 mm");
+                  },
+                  [](auto& m) {
+                    EXPECT_EQ(+m.pub.dmPaperSize, 642);
                   }},
         MergeCase{"UnknownSizeFallsBackToPaperSize",
                   [](auto& s, auto&) {
