@@ -1,27 +1,32 @@
 #include "length_units.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace rz::ui {
 namespace {
 
 constexpr int64_t kMaxDigitsValue = 1'000'000'000;  // typed text beyond this is refused
 
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Ascii(const char* s) { return std::u16string(s, s + std::strlen(s)); }
 
-std::string Decimal(int64_t value, int decimals) {
+std::u16string Decimal(int64_t value, int decimals) {
   const bool negative = value < 0;
   const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value)
                                       : static_cast<uint64_t>(value);
   const uint64_t scale = decimals == 1 ? 10 : 100;
-  std::string fraction = std::to_string(magnitude % scale);
-  if (fraction.size() < static_cast<size_t>(decimals)) fraction.insert(0, "0");
-  return (negative ? "-" : "") + std::to_string(magnitude / scale) + "." + fraction;
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%llu.%0*llu", negative ? "-" : "",
+                static_cast<unsigned long long>(magnitude / scale), decimals,
+                static_cast<unsigned long long>(magnitude % scale));
+  return Ascii(text);
 }
 
 }  // namespace
 
 std::u16string FormatLength(int64_t tenths, Unit unit) {
-  if (unit == Unit::Millimetres) return Ascii(Decimal(tenths, 1));
-  return Ascii(Decimal(tenths * 100 / 254, 2));
+  if (unit == Unit::Millimetres) return Decimal(tenths, 1);
+  return Decimal(tenths * 100 / 254, 2);
 }
 
 std::optional<int64_t> ParseLength(std::u16string_view text, Unit unit) {
@@ -50,8 +55,13 @@ std::optional<int64_t> ParseLength(std::u16string_view text, Unit unit) {
 }
 
 std::u16string FormatRange(int64_t low, int64_t high, Unit unit, std::u16string_view unitText) {
-  return u"[" + FormatLength(low, unit) + u" - " + FormatLength(high, unit) + u"] " +
-         std::u16string(unitText);
+  std::u16string text(u"[");
+  text.append(FormatLength(low, unit));
+  text.append(u" - ");
+  text.append(FormatLength(high, unit));
+  text.append(u"] ");
+  text.append(unitText);
+  return text;
 }
 
 }  // namespace rz::ui

@@ -1,0 +1,208 @@
+// The device sheet's pages in one host process, driven through their controls.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+#include <compstui.h>
+#include <winspool.h>
+
+#include <vector>
+
+#include "custom_paper_files.h"
+#include "driver_interface.h"
+#include "driver_package.h"
+#include "message_box_answers.h"
+#include "paper_lookup.h"
+#include "printer_data_layout.h"
+
+namespace rz::ui::testing {
+namespace {
+
+using DeviceSheets = LONG(WINAPI*)(PROPSHEETUI_INFO*, LPARAM);
+constexpr wchar_t kDriver[] = L"RZ240 UI Pages Test";
+
+driver::CustomPaper Paper(uint16_t id, const char16_t* name) {
+  driver::CustomPaper c{};
+  driver::SetFieldText(c.Name, 32, name);
+  c.PaperId = id;
+  c.PaperWidth = 800;
+  c.PaperLength = 2000;
+  c.PrintWidth = 720;
+  c.MarginLeft = 40;
+  c.MarginRight = 40;
+  return c;
+}
+
+// The device sheet as a host shows it: the plug-in's pages in a modeless property sheet.
+class DeviceSheet {
+ public:
+  explicit DeviceSheet(const DriverPackage& package) : package_(package) {
+    name_ = package.PrinterName();
+    header_ = {sizeof header_, 0, package.Printer(), name_.data()};
+    info_.cbSize = sizeof info_;
+    info_.hComPropSheet = this;
+    info_.pfnComPropSheet = &DeviceSheet::Callback;
+    info_.lParamInit = reinterpret_cast<LPARAM>(&header_);
+    info_.Reason = PROPSHEETUI_REASON_INIT;
+    auto sheets = package.Export<DeviceSheets>("DrvDevicePropertySheets");
+    if (!sheets || sheets(&info_, 0) != 1) return;
+    PROPSHEETHEADERW sheet{};
+    sheet.dwSize = sizeof sheet;
+    sheet.dwFlags = PSH_MODELESS | PSH_NOAPPLYNOW;
+    sheet.pszCaption = name_.c_str();
+    sheet.nPages = static_cast<UINT>(pages_.size());
+    sheet.phpage = pages_.data();
+    window_ = reinterpret_cast<HWND>(PropertySheetW(&sheet));
+  }
+  ~DeviceSheet() {
+    if (window_) DestroyWindow(window_);
+    info_.Reason = PROPSHEETUI_REASON_DESTROY;
+    if (auto sheets = package_.Export<DeviceSheets>("DrvDevicePropertySheets")) sheets(&info_, 0);
+  }
+  HWND Window() const { return window_; }
+  HWND Page() const { return reinterpret_cast<HWND>(SendMessageW(window_, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+  void Select(int index) { SendMessageW(window_, PSM_SETCURSEL, index, 0); }
+  bool Apply() { return SendMessageW(window_, PSM_APPLY, 0, 0) != 0; }
+  void Cancel() { SendMessageW(window_, PSM_PRESSBUTTON, PSBTN_CANCEL, 0); }
+  size_t PageCount() const { return pages_.size(); }
+
+ private:
+  static LONG_PTR CALLBACK Callback(HANDLE handle, UINT function, LPARAM lParam, LPARAM) {
+    auto* self = static_cast<DeviceSheet*>(handle);
+    if (function == CPSFUNC_ADD_HPROPSHEETPAGE) {
+      self->pages_.push_back(reinterpret_cast<HPROPSHEETPAGE>(lParam));
+      return static_cast<LONG_PTR>(self->pages_.size());
+    }
+    return 1;
+  }
+  const DriverPackage& package_;
+  std::wstring name_;
+  win32::DevicePropertyHeader header_{};
+  PROPSHEETUI_INFO info_{};
+  std::vector<HPROPSHEETPAGE> pages_;
+  HWND window_ = nullptr;
+};
+
+void Click(HWND page, int control) { SendDlgItemMessageW(page, control, BM_CLICK, 0, 0); }
+void Type(HWND page, int control, const wchar_t* text) { SetDlgItemTextW(page, control, text); }
+
+class DevicePagesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    package = new DriverPackage(kDriver);
+  }
+  static void TearDownTestSuite() {
+    delete package;
+    package = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(package->Installed()) << GetLastError();
+    DeleteFileW(win32::PaperFilePath(kDriver).c_str());
+  }
+  std::vector<uint8_t> StoredPrinterData() {
+    std::vector<uint8_t> data(driver::kPrinterDataSize);
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataW(package->Printer(), const_cast<LPWSTR>(L"PrinterData"), &type, data.data(),
+                        static_cast<DWORD>(data.size()), &needed) != ERROR_SUCCESS) {
+      return {};
+    }
+    return data;
+  }
+  static DriverPackage* package;
+};
+
+DriverPackage* DevicePagesTest::package = nullptr;
+
+TEST_F(DevicePagesTest, RegisteredPaperTakesTheSmallestFreeIdAndApplySavesIt) {
+  ASSERT_TRUE(win32::SaveCustomPapers(package->Printer(), kDriver,
+                                      {Paper(700, u"A"), Paper(701, u"B"), Paper(703, u"D")}));
+  harness::MessageBoxAnswers boxes;
+  DeviceSheet sheet(*package);
+  ASSERT_TRUE(sheet.Window());
+  ASSERT_EQ(sheet.PageCount(), 2u);
+  HWND page = sheet.Page();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(SendDlgItemMessageW(page, 135, LB_GETCOUNT, 0, 0), 3);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 131))) << "name only in add mode";
+
+  Click(page, 136);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 131)));
+  Type(page, 131, L"B");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 133))) << "a name of the list";
+  Type(page, 131, L"Ticket");
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(page, 133)));
+  Click(page, 133);
+  EXPECT_TRUE(boxes.Boxes().empty()) << (boxes.Boxes().empty() ? L"" : boxes.Boxes()[0].text).c_str();
+  EXPECT_EQ(SendDlgItemMessageW(page, 135, LB_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(SendDlgItemMessageW(page, 135, LB_GETCURSEL, 0, 0), 3);
+
+  EXPECT_TRUE(sheet.Apply());
+  driver::CustomPaperList saved;
+  ASSERT_EQ(win32::LoadCustomPapers(package->Printer(), kDriver, saved), 1);
+  ASSERT_EQ(saved.size(), 4u);
+  EXPECT_EQ(saved[3].PaperId, 702);
+  EXPECT_EQ(driver::FieldText(saved[3].Name, 32), u"Ticket");
+}
+
+TEST_F(DevicePagesTest, RefusedValuesShowTheirMessageAndKeepTheList) {
+  harness::MessageBoxAnswers boxes;
+  DeviceSheet sheet(*package);
+  ASSERT_TRUE(sheet.Window());
+  HWND page = sheet.Page();
+  Click(page, 136);
+  Type(page, 131, L"Narrow");
+  Type(page, 102, L"10.0");  // below the smallest width
+  Click(page, 133);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  wchar_t expected[256] = {};
+  HMODULE resources = LoadLibraryExW(package->PackageFile(L"VELDURES.DLL").c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_TRUE(resources);
+  LoadStringW(resources, 33, expected, 256);
+  FreeLibrary(resources);
+  EXPECT_EQ(boxes.Boxes()[0].text, expected);
+  EXPECT_EQ(GetFocus(), GetDlgItem(page, 102));
+  EXPECT_EQ(SendDlgItemMessageW(page, 135, LB_GETCOUNT, 0, 0), 0);
+
+  Type(page, 102, L"80.0");
+  Type(page, 131, L"80 X 297 MM");  // a data-file paper's name in other letter case
+  Click(page, 133);
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(GetFocus(), GetDlgItem(page, 131));
+}
+
+TEST_F(DevicePagesTest, TabSwitchThenCancelLeavesPrinterDataAndApplyWritesIt) {
+  harness::MessageBoxAnswers boxes;
+  const auto before = StoredPrinterData();
+  {
+    DeviceSheet sheet(*package);
+    ASSERT_TRUE(sheet.Window());
+    sheet.Select(1);
+    HWND page = sheet.Page();
+    ASSERT_TRUE(GetDlgItem(page, 1073));
+    const bool wasChecked = IsDlgButtonChecked(page, 1073) == BST_CHECKED;
+    Click(page, 1073);
+    EXPECT_NE(IsDlgButtonChecked(page, 1073) == BST_CHECKED, wasChecked);
+    sheet.Select(0);
+    sheet.Cancel();
+  }
+  EXPECT_EQ(StoredPrinterData(), before);
+  {
+    DeviceSheet sheet(*package);
+    sheet.Select(1);
+    HWND page = sheet.Page();
+    const bool wasChecked = IsDlgButtonChecked(page, 1073) == BST_CHECKED;
+    Click(page, 1073);
+    EXPECT_TRUE(sheet.Apply());
+    const auto after = StoredPrinterData();
+    ASSERT_EQ(after.size(), driver::kPrinterDataSize);
+    const auto* record = reinterpret_cast<const driver::PrinterData*>(after.data());
+    EXPECT_EQ((record->capabilities & 0x8) != 0, !wasChecked);
+  }
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+}  // namespace
+}  // namespace rz::ui::testing

@@ -1,0 +1,83 @@
+#include "driver_package.h"
+
+#include <winspool.h>
+
+#include <fstream>
+#include <vector>
+
+#include "custom_paper_files.h"
+#include "rz240_fixture.h"
+#include "simulator_process.h"
+
+namespace rz::ui::testing {
+namespace fs = std::filesystem;
+
+DriverPackage::DriverPackage(const std::wstring& driverName) : driverName_(driverName) {
+  const std::string tag = std::to_string(GetCurrentProcessId());
+  folder_ = fs::temp_directory_path() / ("rz-veldui-" + tag);
+  fs::remove_all(folder_);
+  fs::create_directories(folder_);
+  fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_URES), folder_ / "VELDURES.DLL");
+  fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_INI), folder_ / "VELD.INI");
+  fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_UI), folder_ / "VELDUI.DLL");
+  fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_CMND), folder_ / "VELDCMND.DLL");
+  const auto data = driver::fixtures::Rz240DataFile();
+  std::ofstream(folder_ / "VELD.DAT", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+
+  const std::wstring driverPath = (folder_ / "VELDCMND.DLL").wstring();
+  const std::wstring dataFile = (folder_ / "VELD.DAT").wstring();
+  const std::wstring configFile = (folder_ / "VELDUI.DLL").wstring();
+  std::wstring dependent = (folder_ / "VELDURES.DLL").wstring() + L'\0' +
+                           (folder_ / "VELD.INI").wstring() + L'\0' + L'\0';
+  std::wstring help = L"VELD.CHM";
+  DRIVER_INFO_3W driver{};
+  driver.cVersion = 3;
+  driver.pName = driverName_.data();
+  driver.pDriverPath = const_cast<LPWSTR>(driverPath.c_str());
+  driver.pDataFile = const_cast<LPWSTR>(dataFile.c_str());
+  driver.pConfigFile = const_cast<LPWSTR>(configFile.c_str());
+  driver.pDependentFiles = dependent.data();
+  driver.pHelpFile = help.data();
+  if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver),
+                           APD_COPY_ALL_FILES | APD_COPY_FROM_DIRECTORY)) {
+    return;
+  }
+  DWORD needed = 0;
+  std::vector<wchar_t> driverFolder(MAX_PATH);
+  if (GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(driverFolder.data()),
+                                 MAX_PATH * sizeof(wchar_t), &needed)) {
+    plugin_ = LoadLibraryW((std::wstring(driverFolder.data()) + L"\\3\\VELDUI.DLL").c_str());
+  }
+  if (!plugin_) plugin_ = LoadLibraryW(configFile.c_str());
+
+  printerName_ = driverName_ + L" queue " + std::wstring(tag.begin(), tag.end());
+  const std::string port = rz::harness::ScratchFolderUnix() + "/rz-veldui-" + tag + ".bin";
+  std::wstring portName(port.begin(), port.end());
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = printerName_.data();
+  info.pPortName = portName.data();
+  info.pDriverName = driverName_.data();
+  info.pPrintProcessor = const_cast<LPWSTR>(L"WinPrint");
+  info.pDatatype = const_cast<LPWSTR>(L"RAW");
+  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+  if (!added) return;
+  ClosePrinter(added);
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(printerName_.data(), &printer_, &access)) printer_ = nullptr;
+}
+
+DriverPackage::~DriverPackage() {
+  if (printer_) {
+    DeletePrinter(printer_);
+    ClosePrinter(printer_);
+  }
+  if (plugin_) FreeLibrary(plugin_);
+  DeleteFileW(win32::PaperFilePath(driverName_).c_str());
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\" + driverName_).c_str());
+  DeletePrinterDriverW(nullptr, nullptr, driverName_.data());
+  std::error_code ignored;
+  fs::remove_all(folder_, ignored);
+}
+
+}  // namespace rz::ui::testing

@@ -1,0 +1,39 @@
+#pragma once
+// A Wine printer of the driver package under test: the plug-ins, the data file, the resource
+// library and the INI file installed as a printer driver, and a queue whose port is a file.
+// Driver and queue are removed with the object.
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+namespace rz::ui::testing {
+
+class DriverPackage {
+ public:
+  // `driverName` names the driver (and so its custom paper file).
+  explicit DriverPackage(const std::wstring& driverName);
+  ~DriverPackage();
+  DriverPackage(const DriverPackage&) = delete;
+  DriverPackage& operator=(const DriverPackage&) = delete;
+
+  bool Installed() const { return printer_ != nullptr; }
+  HANDLE Printer() const { return printer_; }
+  const std::wstring& PrinterName() const { return printerName_; }
+  const std::wstring& DriverName() const { return driverName_; }
+  std::wstring PackageFile(const wchar_t* name) const { return (folder_ / name).wstring(); }
+  // The plug-in loaded from the installed driver's folder.
+  HMODULE Plugin() const { return plugin_; }
+  template <typename F>
+  F Export(const char* name) const {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(plugin_, name)));
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::wstring driverName_, printerName_;
+  HANDLE printer_ = nullptr;
+  HMODULE plugin_ = nullptr;
+};
+
+}  // namespace rz::ui::testing

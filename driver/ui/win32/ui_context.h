@@ -1,0 +1,71 @@
+#pragma once
+// The user-interface context one property sheet shares among its pages.
+#include <windows.h>
+#include <prsht.h>
+#include <compstui.h>
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "custom_paper.h"
+#include "devmode_layout.h"
+#include "driver_data.h"
+#include "length_units.h"
+#include "printer_data_layout.h"
+
+namespace rz::ui::win32 {
+
+inline constexpr int kPageCount = 6;  // Paper, Graphics, Operation, Barcode, Custom paper, Printer setting
+
+struct UiContext {
+  UiContext* self = nullptr;
+  UiContext* selfAgain = nullptr;
+  HANDLE heap = nullptr;
+  driver::PrinterData printerData{};
+  int mayChange = 0;
+  PFNCOMPROPSHEET comPropSheet = nullptr;
+  HANDLE comPropSheetHandle = nullptr;
+  driver::DriverDevMode devmode{};
+  DWORD docMode = 0;
+  HANDLE printer = nullptr;
+  std::wstring printerName;
+  std::wstring driverName;
+  std::unique_ptr<driver::DriverData> driverData;
+  HMODULE resources = nullptr;
+  std::vector<HANDLE> pageHandles;  // the sheet's answers to each added page
+  HWND pageWindows[kPageCount] = {};
+  driver::CustomPaperList customPapers;
+  int initialising = 0;
+  std::wstring helpFile;
+  int paperKindOnPage = 0;
+  Unit unit = Unit::Millimetres;
+  LANGID uiLanguage = 0;
+  bool rightToLeft = false;
+};
+
+// Both self pointers name the context.
+bool ContextValid(const UiContext* context);
+
+// BuildUiContext: resources, driver data, printer data, custom papers and the edited DEVMODE
+// (defaults, the printer's default DEVMODE, then `callerDevMode`). Null on any failure.
+UiContext* BuildUiContext(HANDLE printer, std::span<const uint8_t> callerDevMode);
+void FreeUiContext(UiContext* context);
+
+// The path of this plug-in, and the module handle kept at attach.
+std::wstring PluginPath();
+HMODULE PluginModule();
+void SetPluginModule(HMODULE module);
+
+// A text of the resource library ("" when missing).
+std::wstring ResourceText(const UiContext& context, UINT id);
+
+// MessageBoxW with texts of the resource library, mirrored for right-to-left languages.
+int ShowMessage(const UiContext& context, HWND owner, UINT text, UINT caption, UINT flags);
+
+// A DEVMODE in caller memory: its bytes up to dmSize + dmDriverExtra, or empty when it does not
+// have a readable header.
+std::span<const uint8_t> CallerDevMode(const DEVMODEW* devmode);
+
+}  // namespace rz::ui::win32
