@@ -11,6 +11,9 @@
 #include "custom_paper_files.h"
 #include "driver_interface.h"
 #include "driver_package.h"
+#include "page_help.h"
+#include "sheets.h"
+#include "ui_context.h"
 #include "message_box_answers.h"
 #include "paper_lookup.h"
 #include "printer_data_layout.h"
@@ -36,7 +39,10 @@ driver::CustomPaper Paper(uint16_t id, const char16_t* name) {
 // The device sheet as a host shows it: the plug-in's pages in a modeless property sheet.
 class DeviceSheet {
  public:
-  explicit DeviceSheet(const DriverPackage& package) : package_(package) {
+  // By default the plug-in's export; tests of the plug-in's code linked in give its function.
+  explicit DeviceSheet(const DriverPackage& package, DeviceSheets sheets = nullptr)
+      : package_(package),
+        sheets_(sheets ? sheets : package.Export<DeviceSheets>("DrvDevicePropertySheets")) {
     name_ = package.PrinterName();
     header_ = {sizeof header_, 0, package.Printer(), name_.data()};
     info_.cbSize = sizeof info_;
@@ -44,8 +50,7 @@ class DeviceSheet {
     info_.pfnComPropSheet = &DeviceSheet::Callback;
     info_.lParamInit = reinterpret_cast<LPARAM>(&header_);
     info_.Reason = PROPSHEETUI_REASON_INIT;
-    auto sheets = package.Export<DeviceSheets>("DrvDevicePropertySheets");
-    if (!sheets || sheets(&info_, 0) != 1) return;
+    if (!sheets_ || sheets_(&info_, 0) != 1) return;
     PROPSHEETHEADERW sheet{};
     sheet.dwSize = sizeof sheet;
     sheet.dwFlags = PSH_MODELESS | PSH_NOAPPLYNOW;
@@ -57,7 +62,7 @@ class DeviceSheet {
   ~DeviceSheet() {
     if (window_) DestroyWindow(window_);
     info_.Reason = PROPSHEETUI_REASON_DESTROY;
-    if (auto sheets = package_.Export<DeviceSheets>("DrvDevicePropertySheets")) sheets(&info_, 0);
+    if (sheets_) sheets_(&info_, 0);
   }
   HWND Window() const { return window_; }
   HWND Page() const { return reinterpret_cast<HWND>(SendMessageW(window_, PSM_GETCURRENTPAGEHWND, 0, 0)); }
@@ -76,6 +81,7 @@ class DeviceSheet {
     return 1;
   }
   const DriverPackage& package_;
+  DeviceSheets sheets_;
   std::wstring name_;
   win32::DevicePropertyHeader header_{};
   PROPSHEETUI_INFO info_{};
@@ -202,6 +208,43 @@ TEST_F(DevicePagesTest, TabSwitchThenCancelLeavesPrinterDataAndApplyWritesIt) {
     EXPECT_EQ((record->capabilities & 0x8) != 0, !wasChecked);
   }
   EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(DevicePagesTest, HelpGivesThePageTopicAndControlPopups) {
+  win32::SetPluginPath(package->PackageFile(L"VELDUI.DLL"));
+  std::vector<win32::HelpCall> calls;
+  win32::SetHelpSeam([&](const win32::HelpCall& call) { calls.push_back(call); });
+  {
+    DeviceSheet sheet(*package, [](PROPSHEETUI_INFO* info, LPARAM p) {
+      return win32::DevicePropertySheets(info, p);
+    });
+    ASSERT_TRUE(sheet.Window());
+    HWND page = sheet.Page();
+    NMHDR help{sheet.Window(), 0, static_cast<UINT>(PSN_HELP)};
+    SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help));
+    HELPINFO info{sizeof info, HELPINFO_WINDOW, 1527, GetDlgItem(page, 1527), 0, {30, 40}};
+    SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    sheet.Select(1);
+    page = sheet.Page();
+    info = {sizeof info, HELPINFO_WINDOW, 1071, GetDlgItem(page, 1071), 0, {5, 6}};
+    SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    info = {sizeof info, HELPINFO_WINDOW, 555, page, 0, {5, 6}};
+    SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  }
+  win32::SetHelpSeam(nullptr);
+  win32::SetPluginPath(L"");
+  ASSERT_EQ(calls.size(), 4u);
+  const auto endsWith = [](const std::wstring& s, const std::wstring& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+  };
+  EXPECT_TRUE(endsWith(calls[0].file, L"VELD.CHM::/40custompapertab.htm")) << calls[0].file;
+  EXPECT_EQ(calls[0].command, 0x0000u);  // HH_DISPLAY_TOPIC
+  EXPECT_TRUE(endsWith(calls[1].file, L"VELD.CHM::/popup.txt"));
+  EXPECT_EQ(calls[1].command, 0x000Eu);  // HH_DISPLAY_TEXT_POPUP
+  EXPECT_EQ(calls[1].popupText, 100070u);
+  EXPECT_EQ(calls[1].position.x, 30);
+  EXPECT_EQ(calls[2].popupText, 100049u);
+  EXPECT_TRUE(endsWith(calls[3].file, L"::/51printersettingtab.htm"));
 }
 
 }  // namespace

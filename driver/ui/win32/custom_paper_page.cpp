@@ -7,6 +7,7 @@
 #include "custom_paper_files.h"
 #include "length_units.h"
 #include "page_common.h"
+#include "page_help.h"
 #include "paper_lookup.h"
 #include "paper_setting_job.h"
 #include "paper_setting_sender.h"
@@ -25,6 +26,7 @@ constexpr int kMarginControls[] = {114, 116, 1507, 1511, 120, 121, 1506, 1510,
                                    122, 123, 1509, 1513};
 }  // namespace id
 
+constexpr int kPageId = 6;
 constexpr uint32_t kHolePaper = 0x40000, kTransferToPrinter = 0x80000;
 constexpr UINT kUnitMm = 30, kUnitInch = 31, kCaptionError = 38, kCaptionConfirm = 56,
                kNameTaken = 40, kSendFailed = 1549, kSaveFailed = 1551, kAskSend = 1546,
@@ -394,6 +396,9 @@ INT_PTR OnNotify(HWND page, UiContext& c, const NMHDR& header) {
       if (pending && !RegisterOrUpdate(page, c)) return PageResult(page, TRUE);
       return PageResult(page, FALSE);
     }
+    case PSN_HELP:
+      ShowPageHelp(c, page, kPageId);
+      return TRUE;
     case PSN_APPLY:
       if (c.initialising) return PageResult(page, PSNRET_NOERROR);
       if (!SaveCustomPapers(c.printer, c.driverName, c.customPapers)) {
@@ -426,6 +431,8 @@ INT_PTR CALLBACK CustomPaperPageProc(HWND page, UINT message, WPARAM wParam, LPA
       return TRUE;
     case WM_NOTIFY:
       return OnNotify(page, *c, *reinterpret_cast<const NMHDR*>(lParam));
+    case WM_HELP:
+      return OnHelpMessage(*c, page, kPageId, reinterpret_cast<const HELPINFO*>(lParam));
     default:
       return FALSE;
   }

@@ -1,5 +1,6 @@
 // The Printer setting page: four capability bits of the printer's record.
 #include "page_common.h"
+#include "page_help.h"
 #include "printer_data.h"
 #include "printer_registry_data.h"
 #include "property_pages.h"
@@ -12,6 +13,7 @@ struct Box {
   uint32_t bit;
 };
 constexpr Box kBoxes[] = {{1070, 0x1}, {1071, 0x2}, {1072, 0x4}, {1073, 0x8}};
+constexpr int kPageId = 99;
 constexpr uint32_t kSettingsLocked = 0x100;
 constexpr int kDefaultsButton = 11;
 constexpr UINT kWriteFailed = 1550, kCaptionError = 38;
@@ -62,6 +64,10 @@ INT_PTR CALLBACK PrinterSettingPageProc(HWND page, UINT message, WPARAM wParam, 
       return TRUE;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->code == PSN_HELP) {
+        ShowPageHelp(*c, page, kPageId);
+        return TRUE;
+      }
       if (header->code == PSN_APPLY && !c->initialising) {
         if (!Apply(page, *c)) return PageResult(page, PSNRET_INVALID_NOCHANGEPAGE);
         ApplyPageSettings(*c, page);
@@ -69,6 +75,8 @@ INT_PTR CALLBACK PrinterSettingPageProc(HWND page, UINT message, WPARAM wParam, 
       }
       return FALSE;
     }
+    case WM_HELP:
+      return OnHelpMessage(*c, page, kPageId, reinterpret_cast<const HELPINFO*>(lParam));
     default:
       return FALSE;
   }

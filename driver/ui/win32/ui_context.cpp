@@ -20,6 +20,10 @@ namespace rz::ui::win32 {
 namespace {
 
 HMODULE g_module = nullptr;
+std::wstring& PluginPathOverride() {
+  static std::wstring path;
+  return path;
+}
 
 std::vector<BYTE> PrinterInfo(HANDLE printer, DWORD level) {
   DWORD needed = 0;
@@ -127,7 +131,10 @@ void FreeUiContext(UiContext* context) {
   HeapDestroy(heap);
 }
 
+void SetPluginPath(const std::wstring& path) { PluginPathOverride() = path; }
+
 std::wstring PluginPath() {
+  if (!PluginPathOverride().empty()) return PluginPathOverride();
   return rz::win32::ModuleFileOf(reinterpret_cast<const void*>(&PluginPath));
 }
 

@@ -57,6 +57,8 @@ void FreeUiContext(UiContext* context);
 std::wstring PluginPath();
 HMODULE PluginModule();
 void SetPluginModule(HMODULE module);
+// Tests that link the plug-in's code into their own program name the plug-in file it stands for.
+void SetPluginPath(const std::wstring& path);
 
 // A text of the resource library ("" when missing).
 std::wstring ResourceText(const UiContext& context, UINT id);
