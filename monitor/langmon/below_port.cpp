@@ -37,35 +37,25 @@ void SetUsbTimeouts(PortContext& port, DWORD writeTotalMs) {
 
 bool UsesSerialTimeouts(PortKind kind) { return kind == PortKind::kCom || kind == PortKind::kLpt; }
 
-// Saves the serial time-outs, changes them for one call and puts them back afterwards.
-class SerialTimeoutChange {
- public:
-  template <typename Change>
-  SerialTimeoutChange(PortContext& port, Change change) : port_(port) {
-    saved_ = GetSerialTimeouts(port_, original_);
-    if (saved_) {
-      COMMTIMEOUTS changed = original_;
-      change(changed);
-      SetSerialTimeouts(port_, changed);
-    }
-  }
-  ~SerialTimeoutChange() {
-    if (saved_) {
-      const DWORD error = GetLastError();
-      SetSerialTimeouts(port_, original_);
-      SetLastError(error);
-    }
-  }
-  SerialTimeoutChange(const SerialTimeoutChange&) = delete;
-  SerialTimeoutChange& operator=(const SerialTimeoutChange&) = delete;
-
- private:
-  PortContext& port_;
-  COMMTIMEOUTS original_{};
-  bool saved_ = false;
-};
-
 }  // namespace
+
+SerialTimeoutChange::SerialTimeoutChange(PortContext& port, DWORD COMMTIMEOUTS::*field, DWORD value) : port_(port) {
+  if (!UsesSerialTimeouts(port.kind)) return;
+  saved_ = GetSerialTimeouts(port_, original_);
+  if (saved_) {
+    COMMTIMEOUTS changed = original_;
+    changed.*field = value;
+    SetSerialTimeouts(port_, changed);
+  }
+}
+
+SerialTimeoutChange::~SerialTimeoutChange() {
+  if (saved_) {
+    const DWORD error = GetLastError();
+    SetSerialTimeouts(port_, original_);
+    SetLastError(error);
+  }
+}
 
 bool HasPassThroughEntries(const MONITOR2& below) {
   return below.pfnOpenPort && below.pfnStartDocPort && below.pfnWritePort && below.pfnReadPort &&
@@ -90,7 +80,7 @@ BOOL WritePieceToPort(PortContext& port, const BYTE* data, DWORD size, DWORD* wr
   const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, PieceLimit(port.kind)));
   *written = 0;
   if (UsesSerialTimeouts(port.kind)) {
-    SerialTimeoutChange change(port, [&](COMMTIMEOUTS& t) { t.WriteTotalTimeoutConstant = writeTotalMs; });
+    SerialTimeoutChange change(port, &COMMTIMEOUTS::WriteTotalTimeoutConstant, writeTotalMs);
     const BOOL result = port.below.pfnWritePort(port.belowPort, const_cast<BYTE*>(data), piece, written);
     if (*written < piece) port.needStatus = true;
     return result;
@@ -111,7 +101,7 @@ BOOL ReadFromPort(PortContext& port, BYTE* buffer, DWORD size, DWORD* read) {
   BOOL result;
   if (port.kind == PortKind::kCom) {
     const DWORD readTotalMs = port.readMode == kReadModeAfterData ? 300 : 1000;
-    SerialTimeoutChange change(port, [&](COMMTIMEOUTS& t) { t.ReadTotalTimeoutConstant = readTotalMs; });
+    SerialTimeoutChange change(port, &COMMTIMEOUTS::ReadTotalTimeoutConstant, readTotalMs);
     result = port.below.pfnReadPort(port.belowPort, buffer, size, read);
   } else {
     result = port.below.pfnReadPort(port.belowPort, buffer, size, read);

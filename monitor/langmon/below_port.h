@@ -21,6 +21,20 @@ void CopyBelowTable(const MONITOR2& from, MONITOR2& to);
 
 // The calls below are made by a caller that holds the port lock.
 
+// Changes one serial time-out of a COM or LPT port for the life of the scope (other ports: nothing).
+class SerialTimeoutChange {
+ public:
+  SerialTimeoutChange(PortContext& port, DWORD COMMTIMEOUTS::*field, DWORD value);
+  ~SerialTimeoutChange();
+  SerialTimeoutChange(const SerialTimeoutChange&) = delete;
+  SerialTimeoutChange& operator=(const SerialTimeoutChange&) = delete;
+
+ private:
+  PortContext& port_;
+  COMMTIMEOUTS original_{};
+  bool saved_ = false;
+};
+
 // Asks an LPT port for its IEEE 1284 modes; zero masks become nibble (read) and Centronics (write).
 void ReadIeee1284Masks(PortContext& port);
 

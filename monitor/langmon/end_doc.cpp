@@ -1,5 +1,6 @@
 #include "entries.h"
 #include "job_block.h"
+#include "log.h"
 #include "monitor_state.h"
 #include "port_threads.h"
 
@@ -31,11 +32,15 @@ void FinishJobInQueue(PortContext& c) {
   spooler.SetJobCommand(c.printer, c.jobId, JOB_CONTROL_CANCEL);
 }
 
-// Asks the status thread for its final pass and waits until it has ended.
-void FinishStatusThread(PortContext& c) {
+// Asks the status thread for its final pass and waits until it has ended, at most
+// kJobWaitLimitMs (a thread that does not end in time ends at its next pass).
+void FinishStatusThread(MonitorPort& port) {
+  PortContext& c = port.context;
   c.finishRequest = true;
   SetEvent(c.wakeEvent.Get());
-  if (c.statusThread) WaitForSingleObject(c.statusThread.Get(), INFINITE);
+  if (c.statusThread && WaitForSingleObject(c.statusThread.Get(), kJobWaitLimitMs) != WAIT_OBJECT_0) {
+    LogLine(L"status thread of %ls did not finish in time", port.name.c_str());
+  }
 }
 
 // The job's names leave the block unless an error that must stay visible holds it.
@@ -66,14 +71,15 @@ BOOL WINAPI EndDocPort(HANDLE handle) {
   const bool deleting = !job.found || (job.status & JOB_STATUS_DELETING);
   if (deleting) c.statusThreadEnded = true;
   if (c.tracking && !deleting) CountQueue(c);
-  if (!c.dummyJob && !c.statusThreadEnded) FinishStatusThread(c);
+  // The status thread's last pass may need the port list (WritePort of other ports does too).
+  listLock.Release();
+  if (!c.dummyJob && !c.statusThreadEnded) FinishStatusThread(*port);
 
   EndBelowJob(c);
   FinishJobInQueue(c);
   if (!deleting) CountQueue(c);
   monitor.SpoolerCalls().ClosePrinter(c.printer);
   c.getJobFailed = false;
-  listLock.Release();
 
   StopStatusThread(*port);
   c.dummyJob = false;

@@ -13,6 +13,8 @@ BOOL WINAPI WritePort(HANDLE port, LPBYTE buffer, DWORD size, LPDWORD written);
 BOOL WINAPI ReadPort(HANDLE port, LPBYTE buffer, DWORD size, LPDWORD read);
 BOOL WINAPI EndDocPort(HANDLE port);
 BOOL WINAPI ClosePort(HANDLE port);
+BOOL WINAPI GetPrinterDataFromPort(HANDLE port, DWORD controlId, LPWSTR valueName, LPWSTR in, DWORD inSize,
+                                   LPWSTR out, DWORD outSize, LPDWORD returned);
 BOOL WINAPI SetPortTimeOuts(HANDLE port, LPCOMMTIMEOUTS timeouts, DWORD reserved);
 VOID WINAPI Shutdown(HANDLE monitor);
 

@@ -20,6 +20,9 @@ inline constexpr DWORD kJobStartedFlag = 0x1;       // between StartDocPort and 
 inline constexpr DWORD kWatcherStopFlag = 0x10000;  // the watcher must stop
 inline constexpr DWORD kDataQueryFlag = 0x20000;    // GetPrinterDataFromPort talks to the printer
 
+// Longest wait of a spooler call for a job lock or for a status thread to end.
+inline constexpr DWORD kJobWaitLimitMs = 30000;
+
 // Read mode: whether the job has written data yet.
 inline constexpr int kReadModeBeforeData = 0;
 inline constexpr int kReadModeAfterData = 2;
@@ -34,8 +37,8 @@ inline constexpr int kRestartRunning = 2;
 class HandOverLock {
  public:
   HandOverLock() : semaphore_(CreateSemaphoreW(nullptr, 1, 1, nullptr)) {}
-  void Take() { WaitForSingleObject(semaphore_.Get(), INFINITE); }
-  bool TryTake() { return WaitForSingleObject(semaphore_.Get(), 0) == WAIT_OBJECT_0; }
+  bool TakeWithin(DWORD timeoutMs) { return WaitForSingleObject(semaphore_.Get(), timeoutMs) == WAIT_OBJECT_0; }
+  bool TryTake() { return TakeWithin(0); }
   void Give() { ReleaseSemaphore(semaphore_.Get(), 1, nullptr); }
 
  private:
@@ -93,6 +96,7 @@ struct PortContext {
   std::atomic<bool> needStatus{false};
   std::atomic<bool> abort{false};
   win32::UniqueHandle statusThread;
+  std::atomic<unsigned> statusGeneration{0};  // a status thread of an earlier job that outlived it ends
   win32::UniqueHandle wakeEvent;        // auto-reset: wakes the status thread
   win32::UniqueHandle statusDoneEvent;  // auto-reset: the status thread saw an uncritical status
   win32::UniqueHandle suspendEvent;     // "Global\ZENQLMMonitor_Event_Suspend"

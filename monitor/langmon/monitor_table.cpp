@@ -31,6 +31,7 @@ MONITOR2* MonitorTable() {
     t.pfnReadPort = ReadPort;
     t.pfnEndDocPort = EndDocPort;
     t.pfnClosePort = ClosePort;
+    t.pfnGetPrinterDataFromPort = GetPrinterDataFromPort;
     t.pfnSetPortTimeOuts = SetPortTimeOuts;
     t.pfnShutdown = Shutdown;
     return t;

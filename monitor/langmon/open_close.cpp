@@ -57,10 +57,12 @@ BOOL WINAPI OpenPortEx(HANDLE, HANDLE belowMonitor, LPWSTR portName, LPWSTR prin
 
 BOOL WINAPI ClosePort(HANDLE handle) {
   Monitor& monitor = Monitor::Instance();
-  win32::Lock listLock(monitor.PortListLock());
+  ListLock listLock(monitor.PortListLock());
   PortRef port = monitor.Find(handle);
   if (!port) return Fail(ERROR_INVALID_PARAMETER);
   PortContext& c = port->context;
+  // The port's threads may need the port list before they end.
+  listLock.Release();
 
   StopStatusThread(*port);  // a job the spooler never ended
   StopWatcher(*port);

@@ -8,8 +8,9 @@ namespace rz::zenqlm {
 // The job's status thread (one per started job). False, with GetLastError set, when it could
 // not be started.
 bool StartStatusThread(const PortRef& port);
-// Ends the status thread: sets its stop flag, wakes it and waits until it has ended.
-void StopStatusThread(MonitorPort& port);
+// Ends the status thread: sets its stop flag, wakes it and waits until it has ended, at most
+// kJobWaitLimitMs; false (and logged) when it did not end in time: it then ends at its next pass.
+bool StopStatusThread(MonitorPort& port);
 
 // The port's watcher (one per open port of a known kind); OpenPortEx waits until it runs.
 bool StartWatcher(const PortRef& port);

@@ -1,8 +1,12 @@
 #include <memory>
 
+#include "helper_app.h"
+#include "idle_poll.h"
 #include "log.h"
 #include "monitor_state.h"
 #include "port_threads.h"
+#include "status_block.h"
+#include "status_io.h"
 #include "thread_start.h"
 
 namespace rz::zenqlm {
@@ -18,9 +22,48 @@ struct WatcherStart {
 
 bool StopAsked(const MonitorPort& port) { return (port.flags & kWatcherStopFlag) != 0; }
 
-// One idle pass: polling the idle printer, starting the helper application and the idle cancel
-// check come with the status reader.
-void IdlePass(MonitorPort& port) { (void)port; }
+// Passes are left out while the port is busy, and once more right after.
+bool SkipPass(MonitorPort& port, bool& skippedLast) {
+  const PortContext& c = port.context;
+  const bool busy = (port.flags & (kJobStartedFlag | kDataQueryFlag)) != 0 ||
+                    (c.moreJobs && c.lastStatus == monitor::kStatusOnline);
+  if (busy) {
+    skippedLast = true;
+    return true;
+  }
+  if (skippedLast) {
+    skippedLast = false;
+    return true;
+  }
+  return false;
+}
+
+// Polls the idle printer and handles a cancel request, never waiting for a lock a job holds.
+void PollIdlePrinter(MonitorPort& port) {
+  PortContext& c = port.context;
+  Spooler& spooler = Monitor::Instance().SpoolerCalls();
+  if (!c.jobLock.TryTake()) return;
+  if (c.portLock.TryEnter()) {
+    if (spooler.CallLock().TryEnter()) {
+      HANDLE printer = spooler.OpenPrinter(c.printerName, PRINTER_ALL_ACCESS);
+      if (printer && c.belowPort) {
+        PollPrinterStatus(c, printer);
+        CheckIdleCancel(c, printer);
+      }
+      spooler.ClosePrinter(printer);
+      spooler.CallLock().Leave();
+    }
+    c.portLock.Leave();
+  }
+  c.jobLock.Give();
+}
+
+void IdlePass(MonitorPort& port, bool& skippedLast) {
+  if (SkipPass(port, skippedLast)) return;
+  StartHelperIfMissing();
+  if (SystemSuspending()) return;
+  PollIdlePrinter(port);
+}
 
 }  // namespace
 
@@ -29,10 +72,12 @@ unsigned __stdcall PortWatcherThreadProc(void* argument) {
   MonitorPort& port = *start->port;
   SetEvent(start->running);
   if (!port.context.printerName.empty()) {
+    bool skippedLast = false;
     while (!StopAsked(port)) {
       WaitForSingleObject(port.context.watcherWakeEvent.Get(), kWatcherPassMs);
-      if (!StopAsked(port)) IdlePass(port);
+      if (!StopAsked(port)) IdlePass(port, skippedLast);
     }
+    CloseHelper();
   }
   port.watcherThreadId = 0;
   return 0;

@@ -61,3 +61,22 @@ std::size_t RealTimeAnswers::Take(std::span<const std::uint8_t> data) {
 }
 
 }  // namespace rz::zenqlm
+
+namespace rz::zenqlm {
+
+bool HoldsSettingsReady(std::span<const std::uint8_t> data) {
+  for (std::size_t i = 2; i < data.size(); ++i) {
+    if (data[i - 2] == 0x3B && data[i - 1] == 0x33 && data[i] == 0x00) return true;
+  }
+  return false;
+}
+
+bool IsPaperInformationAnswer(std::span<const std::uint8_t> data) {
+  return data.size() > 14 && data[0] == 0x37 && data[1] == 0x39;
+}
+
+bool IsReadFixAnswer(std::span<const std::uint8_t> data) {
+  return data.size() >= 2 && data[0] == 0x37 && data[1] == 0x60;
+}
+
+}  // namespace rz::zenqlm

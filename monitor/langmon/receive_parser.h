@@ -48,3 +48,15 @@ inline constexpr std::uint8_t kXon = 0x11;
 inline constexpr std::uint8_t kXoff = 0x13;
 
 }  // namespace rz::zenqlm
+
+namespace rz::zenqlm {
+
+// Answers GetPrinterDataFromPort waits for.
+// Settings ready (3B 33 00) somewhere in a read.
+bool HoldsSettingsReady(std::span<const std::uint8_t> data);
+// The paper-layout answer: more than 14 bytes beginning 37 39.
+bool IsPaperInformationAnswer(std::span<const std::uint8_t> data);
+// The fixed-value answer: at least 2 bytes beginning 37 60.
+bool IsReadFixAnswer(std::span<const std::uint8_t> data);
+
+}  // namespace rz::zenqlm

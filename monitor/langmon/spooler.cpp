@@ -142,4 +142,33 @@ bool Spooler::SetQueueStatus(const std::wstring& printerName, DWORD status) {
   return done;
 }
 
+std::wstring Spooler::PrinterDriverDirectory() {
+  win32::Lock lock(lock_);
+  wchar_t directory[MAX_PATH + 1] = {};
+  DWORD needed = 0;
+  if (!calls_.getPrinterDriverDirectory(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(directory),
+                                        sizeof directory - sizeof(wchar_t), &needed)) {
+    return {};
+  }
+  return directory;
+}
+
+DWORD Spooler::QueuedJobs(const std::wstring& printerName) {
+  win32::Lock lock(lock_);
+  HANDLE printer = OpenPrinter(printerName, 0);
+  if (!printer) return 0;
+  DWORD jobs = 0;
+  try {
+    std::vector<BYTE> buffer(sizeof(PRINTER_INFO_2W) + 1024);
+    if (CallGrowing(buffer, [&](BYTE* data, DWORD size, DWORD* needed) {
+          return calls_.getPrinter(printer, 2, data, size, needed);
+        })) {
+      jobs = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->cJobs;
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  ClosePrinter(printer);
+  return jobs;
+}
+
 }  // namespace rz::zenqlm

@@ -37,6 +37,10 @@ class Spooler {
   // Replaces the queue's status bits (PRINTER_INFO_6).
   bool SetQueueStatus(HANDLE printer, DWORD status);
   bool SetQueueStatus(const std::wstring& printerName, DWORD status);
+  // The local machine's printer driver directory (environment default); empty on failure.
+  std::wstring PrinterDriverDirectory();
+  // Jobs in the printer's queue (PRINTER_INFO_2 cJobs); 0 when it cannot be read.
+  DWORD QueuedJobs(const std::wstring& printerName);
 
  private:
   SpoolerCalls calls_{};

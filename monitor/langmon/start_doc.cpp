@@ -103,15 +103,20 @@ void NameTrackedJobInBlock(PortContext& c) {
 
 BOOL WINAPI StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD level, LPBYTE docInfo) {
   Monitor& monitor = Monitor::Instance();
-  ListLock listLock(monitor.PortListLock());
   PortRef port = monitor.Find(handle);
   if (!port || !printerName || !*printerName || !docInfo) return Fail(ERROR_INVALID_PARAMETER);
   if (level != 1) return Fail(ERROR_INVALID_LEVEL);
   if (port->flags & kJobStartedFlag) return Fail(ERROR_BUSY);
   PortContext& c = port->context;
+  // The job lock first (the watcher may hold it for one idle poll), then the port list.
+  if (!c.jobLock.TakeWithin(kJobWaitLimitMs)) return Fail(ERROR_BUSY);
+  ListLock listLock(monitor.PortListLock());
+  if (port->flags & kJobStartedFlag) {
+    c.jobLock.Give();
+    return Fail(ERROR_BUSY);
+  }
   const auto& doc = *reinterpret_cast<const DOC_INFO_1W*>(docInfo);
 
-  c.jobLock.Take();
   c.holdsJobSemaphore = monitor.TryTakeJobSemaphore();
   c.stopStatusThread = true;
   if (!OpenJobPrinter(c, printerName)) {

@@ -32,11 +32,12 @@ std::u16string StartCheckMessage(StartCheckStop stop);
 // The block's status is set back to 0 (online) before these messages.
 bool WritesOnlineFor(StartCheckStop stop);
 
-// One printer of the enumeration (PRINTER_INFO_2: name, driver, port, attributes, status).
+// One printer of the enumeration (PRINTER_INFO_2: name, driver, port, attributes, status, jobs).
 struct PrinterEntry {
   std::u16string name, driver, port;
   std::uint32_t attributes = 0;
   std::uint32_t status = 0;
+  std::uint32_t jobs = 0;
 };
 
 // The default printer's name from the win.ini [windows] "device" entry.

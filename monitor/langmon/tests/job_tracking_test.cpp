@@ -123,7 +123,7 @@ TEST_F(JobTrackingTest, WakeUpJobOnAComPortThatCannotStartIsCancelledWithACommun
   rig.Queue().Remove(job);
 }
 
-TEST_F(JobTrackingTest, WakeUpJobOnAComPortStartsThePortButSendsNothing) {
+TEST_F(JobTrackingTest, WakeUpJobOnAComPortPokesThePrinterWithZerosInsteadOfItsData) {
   HANDLE port = rig.OpenFilePort(L"COM42");
   ASSERT_TRUE(port);
   const DWORD job = StartJob(port, L"ZENQLMWindow-Dummy");
@@ -132,7 +132,9 @@ TEST_F(JobTrackingTest, WakeUpJobOnAComPortStartsThePortButSendsNothing) {
   const auto record = rig.Spooler().PortMonitor().Record(L"COM42");
   EXPECT_EQ(record.startDocs, 1);
   EXPECT_EQ(record.endDocs, 1);
-  EXPECT_TRUE(record.written.empty());
+  ASSERT_GE(record.written.size(), 4u) << "one status pass at least";
+  EXPECT_EQ(record.written.size() % 4, 0u);
+  EXPECT_EQ(record.written, Bytes(record.written.size(), 0));
 }
 
 // As the status monitor asks: cancel request 1, naming the job it shows.

@@ -2,6 +2,8 @@
 
 #include "shared_status_block.h"
 
+#include <cstdio>
+
 namespace rz::zenqlm::testing {
 
 MonitorRig::MonitorRig() : printer_(L"RZ240 LM test " + std::to_wstring(GetCurrentProcessId())) {
@@ -17,6 +19,22 @@ MonitorRig::~MonitorRig() {
   spooler_.Unload();
   Queue().DeletePrinters();
   for (const auto& [port, file] : files_) DeleteFileW(file.c_str());
+  if (!driverDirectory_.empty()) {
+    DeleteFileW((driverDirectory_ + L"\\3\\ZENQOP.exe").c_str());
+    RemoveDirectoryW((driverDirectory_ + L"\\3").c_str());
+    RemoveDirectoryW(driverDirectory_.c_str());
+  }
+}
+
+bool MonitorRig::ProvideHelper() {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  driverDirectory_ = std::wstring(temp) + L"rz-lm-drivers-" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(driverDirectory_.c_str(), nullptr);
+  CreateDirectoryW((driverDirectory_ + L"\\3").c_str(), nullptr);
+  if (!CopyFileW(ZENQOP_PATH, (driverDirectory_ + L"\\3\\ZENQOP.exe").c_str(), FALSE)) return false;
+  Queue().SetDriverDirectory(driverDirectory_);
+  return true;
 }
 
 HANDLE MonitorRig::OpenFilePort(const std::wstring& portName, bool failStartDoc) {
@@ -66,6 +84,30 @@ void MonitorRig::ChangeBlock(void (*change)(monitor::StatusBlock&, const std::st
   if (auto shared = monitor::SharedStatusBlock::OpenOrCreate()) {
     shared->Update([&](monitor::StatusBlock& block) { change(block, text); });
   }
+}
+
+Bytes WithoutStatusRequests(const Bytes& bytes) {
+  Bytes kept;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i + 2 < bytes.size() && bytes[i] == 0x10 && bytes[i + 1] == 0x04 && bytes[i + 2] >= 1 && bytes[i + 2] <= 4) {
+      i += 2;
+      continue;
+    }
+    kept.push_back(bytes[i]);
+  }
+  return kept;
+}
+
+Bytes ReceiptText(std::size_t size) {
+  Bytes data;
+  for (int line = 0; data.size() < size; ++line) {
+    char text[48];
+    const int n = std::snprintf(text, sizeof text, "Line %05d  item %03d  price %5d.%02d\n", line, line % 997,
+                                line * 7 % 10000, line % 100);
+    data.insert(data.end(), text, text + n);
+  }
+  data.resize(size);
+  return data;
 }
 
 Bytes Pattern(std::size_t size) {

@@ -8,8 +8,11 @@
 #include "spooler_standin.h"
 #include "status_block.h"
 #include "test_lock.h"
+#include "wait_until.h"
 
 namespace rz::zenqlm::testing {
+
+using rz::harness::WaitUntil;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -39,6 +42,8 @@ class MonitorRig {
 
   // The block as this process reads it.
   monitor::StatusBlock Block() const;
+  // GetPrinterDriverDirectory answers a folder of this rig whose "3" holds the built ZENQOP.exe.
+  bool ProvideHelper();
   void ChangeBlock(void (*change)(monitor::StatusBlock&, const std::string&), const std::string& text);
 
  private:
@@ -47,11 +52,18 @@ class MonitorRig {
   std::wstring printer_;
   std::map<std::wstring, std::wstring> files_;
   std::vector<HANDLE> open_;
+  std::wstring driverDirectory_;
   std::string problem_;
 };
 
+// Receipt text of exactly `size` bytes: numbered lines the printer prints as they come.
+Bytes ReceiptText(std::size_t size);
+
 // Data of `size` bytes that shows any lost, doubled or reordered piece.
 Bytes Pattern(std::size_t size);
+
+// The bytes without the real-time status requests (DLE EOT n) of the idle polls.
+Bytes WithoutStatusRequests(const Bytes& bytes);
 
 // Runs a program and returns its standard output ("" when it could not be run).
 std::string RunAndCapture(const std::wstring& commandLine);

@@ -11,24 +11,11 @@
 namespace rz::zenqlm::testing {
 namespace {
 
-// Receipt text of exactly `size` bytes: numbered lines the printer prints as they come.
-Bytes ReceiptText(std::size_t size) {
-  Bytes data;
-  for (int line = 0; data.size() < size; ++line) {
-    char text[48];
-    const int n = std::snprintf(text, sizeof text, "Line %05d  item %03d  price %5d.%02d\n", line, line % 997,
-                                line * 7 % 10000, line % 100);
-    data.insert(data.end(), text, text + n);
-  }
-  data.resize(size);
-  return data;
-}
-
 class SimulatorJobTest : public rz::harness::SimulatorTest {
  protected:
   bool WaitUntilReceived(std::size_t count, DWORD limitMs) {
     const ULONGLONG deadline = GetTickCount64() + limitMs;
-    while (sim.Query("received") != std::to_string(count)) {
+    while (std::stoul("0" + sim.Query("received")) < count) {
       if (GetTickCount64() > deadline) return false;
       Sleep(50);
     }
@@ -54,7 +41,7 @@ TEST_F(SimulatorJobTest, TenThousandByteJobReachesThePrinterByteForByte) {
   ASSERT_EQ(sim.Control("record"), "OK");
   std::ifstream in(sim.RecordDir() + "\\received.bin", std::ios::binary);
   const Bytes received{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(received, data);
+  EXPECT_EQ(WithoutStatusRequests(received), data);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ struct PortMonitorStandin::OpenPort {
   std::wstring name;
   Route route;
   HANDLE file;
+  bool inQuery = false;
 };
 
 namespace {
@@ -48,6 +49,11 @@ void PortMonitorStandin::AddRoute(const std::wstring& portName, Route route) {
   routes_[portName] = std::move(route);
 }
 
+void PortMonitorStandin::FailWrites(const std::wstring& portName, bool fail) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failWrites_[portName] = fail;
+}
+
 PortMonitorStandin::PortRecord PortMonitorStandin::Record(const std::wstring& portName) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = records_.find(portName);
@@ -79,8 +85,17 @@ BOOL WINAPI PortMonitorStandin::Open(HANDLE monitor, LPWSTR name, PHANDLE handle
   return TRUE;
 }
 
-BOOL WINAPI PortMonitorStandin::StartDoc(HANDLE handle, LPWSTR, DWORD, DWORD, LPBYTE) {
+BOOL WINAPI PortMonitorStandin::StartDoc(HANDLE handle, LPWSTR, DWORD, DWORD level, LPBYTE) {
   auto* port = static_cast<OpenPort*>(handle);
+  if (level == 0) {
+    if (!IsDevice(port->route.path)) {
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return FALSE;
+    }
+    port->inQuery = true;
+    port->owner->Note(port->name, [](PortRecord& r) { ++r.queries; });
+    return TRUE;
+  }
   port->owner->Note(port->name, [](PortRecord& r) { ++r.startDocs; });
   if (port->route.failStartDoc) {
     SetLastError(ERROR_NOT_READY);
@@ -91,6 +106,16 @@ BOOL WINAPI PortMonitorStandin::StartDoc(HANDLE handle, LPWSTR, DWORD, DWORD, LP
 
 BOOL WINAPI PortMonitorStandin::Write(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD written) {
   auto* port = static_cast<OpenPort*>(handle);
+  bool failing = false;
+  {
+    std::lock_guard<std::mutex> lock(port->owner->mutex_);
+    failing = port->owner->failWrites_[port->name];
+  }
+  if (failing) {
+    *written = 0;
+    SetLastError(ERROR_TIMEOUT);
+    return FALSE;
+  }
   const BOOL ok = WriteFile(port->file, buffer, size, written, nullptr);
   const DWORD error = GetLastError();
   port->owner->Note(port->name, [&](PortRecord& r) { r.written.insert(r.written.end(), buffer, buffer + *written); });
@@ -105,6 +130,10 @@ BOOL WINAPI PortMonitorStandin::Read(HANDLE handle, LPBYTE buffer, DWORD size, L
 BOOL WINAPI PortMonitorStandin::EndDoc(HANDLE handle) {
   auto* port = static_cast<OpenPort*>(handle);
   FlushFileBuffers(port->file);
+  if (port->inQuery) {
+    port->inQuery = false;
+    return TRUE;
+  }
   port->owner->Note(port->name, [](PortRecord& r) { ++r.endDocs; });
   return TRUE;
 }

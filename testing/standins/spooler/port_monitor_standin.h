@@ -21,9 +21,10 @@ class PortMonitorStandin {
     bool failStartDoc = false;  // StartDocPort answers FALSE (ERROR_NOT_READY)
   };
 
-  // What one port saw.
+  // What one port saw. Level-0 starts are the language monitor's own exchanges with the printer
+  // (queries), not jobs; a file has no printer to ask, so they fail on file routes.
   struct PortRecord {
-    int opens = 0, startDocs = 0, endDocs = 0, closes = 0;
+    int opens = 0, startDocs = 0, endDocs = 0, closes = 0, queries = 0;
     std::vector<unsigned char> written;
   };
 
@@ -32,6 +33,9 @@ class PortMonitorStandin {
   PortMonitorStandin& operator=(const PortMonitorStandin&) = delete;
 
   void AddRoute(const std::wstring& portName, Route route);
+  // While set, the port's writes fail (ERROR_TIMEOUT, nothing written), as a printer that
+  // stopped reading would make them.
+  void FailWrites(const std::wstring& portName, bool fail);
 
   // The table and the monitor handle the spooler passes to the language monitor's OpenPortEx.
   MONITOR2* Table() { return &table_; }
@@ -58,6 +62,7 @@ class PortMonitorStandin {
   mutable std::mutex mutex_;
   std::map<std::wstring, Route> routes_;
   std::map<std::wstring, PortRecord> records_;
+  std::map<std::wstring, bool> failWrites_;
 };
 
 }  // namespace rz::standins

@@ -86,6 +86,7 @@ void SpoolerQueue::DeletePrinters() {
   printers_.clear();
   queueStatus_.clear();
   queueStatusChanges_.clear();
+  driverDirectory_.clear();
 }
 
 DWORD SpoolerQueue::Submit(const std::wstring& printer, const std::wstring& document, const std::wstring& user) {
@@ -150,6 +151,45 @@ int SpoolerQueue::QueueStatusChanges(const std::wstring& printer) const {
   return it == queueStatusChanges_.end() ? 0 : it->second;
 }
 
+bool SpoolerQueue::RestartAsked(DWORD jobId) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = jobs_.find(jobId);
+  return it != jobs_.end() && it->second.restartPending;
+}
+
+bool SpoolerQueue::TakeRestart(DWORD jobId) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = jobs_.find(jobId);
+  if (it == jobs_.end() || !it->second.restartPending) return false;
+  it->second.restartPending = false;
+  it->second.deleting = false;  // back in the queue to be printed again
+  return true;
+}
+
+void SpoolerQueue::SetDriverDirectory(const std::wstring& directory) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  driverDirectory_ = directory;
+}
+
+BOOL WINAPI SpoolerQueue::DriverDirectory(LPWSTR server, LPWSTR environment, DWORD level, LPBYTE directory,
+                                          DWORD size, LPDWORD needed) {
+  SpoolerQueue& self = Instance();
+  std::wstring path;
+  {
+    std::lock_guard<std::recursive_mutex> lock(self.mutex_);
+    path = self.driverDirectory_;
+  }
+  if (path.empty()) return ::GetPrinterDriverDirectoryW(server, environment, level, directory, size, needed);
+  const DWORD bytes = static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t));
+  *needed = bytes;
+  if (!directory || size < bytes) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(directory, path.c_str(), bytes);
+  return TRUE;
+}
+
 std::wstring SpoolerQueue::NameOf(HANDLE printer) const {
   DWORD needed = 0;
   ::GetPrinterW(printer, 1, nullptr, 0, &needed);
@@ -186,6 +226,7 @@ BOOL WINAPI SpoolerQueue::ControlJob(HANDLE printer, DWORD jobId, DWORD level, L
   if (it != self.jobs_.end() && command != 0) {
     it->second.commands.push_back(command);
     if (command == JOB_CONTROL_DELETE || command == JOB_CONTROL_CANCEL) it->second.deleting = true;
+    if (command == JOB_CONTROL_RESTART) it->second.restartPending = true;
   }
   return ::SetJobW(printer, jobId, level, job, command);
 }
@@ -208,6 +249,13 @@ BOOL WINAPI SpoolerQueue::ListJobs(HANDLE printer, DWORD first, DWORD count, DWO
 }
 
 BOOL WINAPI SpoolerQueue::QueryPrinter(HANDLE printer, DWORD level, LPBYTE info, DWORD size, LPDWORD needed) {
+  if (level == 2) {
+    if (!::GetPrinterW(printer, level, info, size, needed)) return FALSE;
+    SpoolerQueue& self = Instance();
+    std::lock_guard<std::recursive_mutex> lock(self.mutex_);
+    reinterpret_cast<PRINTER_INFO_2W*>(info)->cJobs = static_cast<DWORD>(self.JobsOf(self.NameOf(printer)).size());
+    return TRUE;
+  }
   if (level != 6) return ::GetPrinterW(printer, level, info, size, needed);
   *needed = sizeof(PRINTER_INFO_6);
   if (size < sizeof(PRINTER_INFO_6) || !info) {
@@ -241,6 +289,6 @@ extern "C" __declspec(dllexport) const rz::zenqlm::SpoolerCalls* ZenqlmSpoolerCa
                                               SpoolerQueue::ListJobs,
                                               SpoolerQueue::QueryPrinter,
                                               SpoolerQueue::ChangePrinter,
-                                              nullptr};
+                                              SpoolerQueue::DriverDirectory};
   return &calls;
 }

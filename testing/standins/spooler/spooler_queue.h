@@ -11,8 +11,8 @@ namespace rz::standins {
 // The print queues of the stand-in spooler. Printers and jobs are real ones of Wine's winspool
 // (so OpenPrinter, GetJob and GetPrinter answer as Wine does); what Wine does not serve is
 // played here through the language monitor's replaceable spooler calls: job commands and the
-// deleting state (SetJob, GetJob), listing jobs (EnumJobs) and the queue status
-// (GetPrinter/SetPrinter level 6).
+// deleting state (SetJob, GetJob), listing and counting jobs (EnumJobs, GetPrinter
+// level 2), the queue status (GetPrinter/SetPrinter level 6) and the driver directory.
 class SpoolerQueue {
  public:
   static SpoolerQueue& Instance();
@@ -36,11 +36,19 @@ class SpoolerQueue {
   DWORD QueueStatus(const std::wstring& printer) const;
   // How often the queue status was set.
   int QueueStatusChanges(const std::wstring& printer) const;
+  bool RestartAsked(DWORD jobId) const;
+  // A restart the job received (JOB_CONTROL_RESTART) and the spooler has not yet acted on;
+  // taking it clears it.
+  bool TakeRestart(DWORD jobId);
+
+  // What GetPrinterDriverDirectory answers the language monitor (empty: Wine's own).
+  void SetDriverDirectory(const std::wstring& directory);
 
   struct Job {
     DWORD id = 0;
     std::wstring printer, document, user;
     bool deleting = false;
+    bool restartPending = false;
     std::vector<DWORD> commands;
     HANDLE printerHandle = nullptr;
     std::wstring outputFile;
@@ -53,6 +61,8 @@ class SpoolerQueue {
                               LPDWORD needed, LPDWORD returned);
   static BOOL WINAPI QueryPrinter(HANDLE printer, DWORD level, LPBYTE info, DWORD size, LPDWORD needed);
   static BOOL WINAPI ChangePrinter(HANDLE printer, DWORD level, LPBYTE info, DWORD command);
+  static BOOL WINAPI DriverDirectory(LPWSTR server, LPWSTR environment, DWORD level, LPBYTE directory, DWORD size,
+                                     LPDWORD needed);
 
  private:
   SpoolerQueue() = default;
@@ -65,6 +75,7 @@ class SpoolerQueue {
   std::map<std::wstring, DWORD> queueStatus_;
   std::map<std::wstring, int> queueStatusChanges_;
   int outputCounter_ = 0;
+  std::wstring driverDirectory_;
 };
 
 }  // namespace rz::standins

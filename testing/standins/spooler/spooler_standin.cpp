@@ -66,7 +66,8 @@ std::size_t SpoolerStandin::Write(HANDLE port, DWORD jobId, const std::vector<un
                                   DWORD stallLimitMs) {
   std::size_t done = 0;
   ULONGLONG lastProgress = GetTickCount64();
-  while (done < data.size() && !SpoolerQueue::Instance().IsDeleting(jobId)) {
+  SpoolerQueue& queue = SpoolerQueue::Instance();
+  while (done < data.size() && !queue.IsDeleting(jobId) && !queue.RestartAsked(jobId)) {
     std::vector<unsigned char> piece(data.begin() + done, data.begin() + done + std::min(chunk, data.size() - done));
     DWORD written = 0;
     monitor_->pfnWritePort(port, piece.data(), static_cast<DWORD>(piece.size()), &written);
@@ -100,6 +101,14 @@ SpoolerStandin::JobRun SpoolerStandin::Print(HANDLE port, const std::wstring& pr
   }
   run.accepted = Write(port, jobId, data);
   run.ended = EndDoc(port);
+  // A restarted job is printed again from its start, as the spooler does.
+  while (queue.TakeRestart(jobId)) {
+    ++run.restarts;
+    run.started = StartDoc(port, printerName, jobId, document);
+    if (!run.started) break;
+    run.accepted = Write(port, jobId, data);
+    run.ended = EndDoc(port);
+  }
   queue.Remove(jobId);
   return run;
 }

@@ -44,8 +44,10 @@ class SpoolerStandin {
     DWORD startError = ERROR_SUCCESS;
     std::size_t accepted = 0;
     BOOL ended = FALSE;
+    int restarts = 0;
   };
-  // One whole job as the spooler runs it: queued, started, written, ended, taken off the queue.
+  // One whole job as the spooler runs it: queued, started, written, ended (and printed again
+  // after each restart the monitor asked for), taken off the queue.
   JobRun Print(HANDLE port, const std::wstring& printerName, const std::wstring& document,
                const std::vector<unsigned char>& data, const std::wstring& user = L"tester");
 

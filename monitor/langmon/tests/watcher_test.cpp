@@ -1,0 +1,63 @@
+// The port watcher and the monitor helper application: started at an idle pass, closed with the
+// port; a system suspend stops the idle polls until the resume.
+#include <gtest/gtest.h>
+
+#include "monitor_rig.h"
+#include "simulator_fixture.h"
+
+namespace rz::zenqlm::testing {
+namespace {
+
+HWND HelperWindow() { return FindWindowW(nullptr, L"tolvar"); }
+
+DWORD SysStatus() {
+  DWORD value = 0, size = sizeof value;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\QRN\\tolvar", L"SysStatus", RRF_RT_REG_DWORD, nullptr, &value,
+                   &size) != ERROR_SUCCESS) {
+    return 0xFFFFFFFF;
+  }
+  return value;
+}
+
+class WatcherTest : public rz::harness::SimulatorTest {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    ASSERT_EQ(rig.Problem(), "");
+    ASSERT_TRUE(WaitUntil([] { return HelperWindow() == nullptr; })) << "a helper of another test still runs";
+    ASSERT_TRUE(rig.ProvideHelper());
+    portName = std::wstring(sim.PortName().begin(), sim.PortName().end());
+  }
+  int Polls() { return rig.Spooler().PortMonitor().Record(portName).queries; }
+
+  MonitorRig rig;
+  std::wstring portName;
+};
+
+TEST_F(WatcherTest, StartsTheHelperWhichSuspendAndResumeReachAndClosesItWithThePort) {
+  HANDLE port = rig.OpenDevicePort(portName, L"\\\\.\\" + portName);
+  ASSERT_TRUE(port);
+  HWND helper = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (helper = HelperWindow()) != nullptr; })) << "helper started";
+  ASSERT_TRUE(WaitUntil([&] { return Polls() >= 2; }));
+
+  PostMessageW(helper, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+  ASSERT_TRUE(WaitUntil([] { return SysStatus() == 1; }));
+  // A poll that was running when the suspend came stops at once; after it, none starts.
+  ASSERT_TRUE(WaitUntil([&] {
+    const int before = Polls();
+    Sleep(1500);  // three watcher passes
+    return Polls() == before;
+  }));
+
+  PostMessageW(helper, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+  ASSERT_TRUE(WaitUntil([] { return SysStatus() == 0; }));
+  const int resumed = Polls();
+  EXPECT_TRUE(WaitUntil([&] { return Polls() > resumed; })) << "polls again";
+
+  ASSERT_TRUE(rig.Close(port));
+  EXPECT_TRUE(WaitUntil([] { return HelperWindow() == nullptr; })) << "closed with the port";
+}
+
+}  // namespace
+}  // namespace rz::zenqlm::testing

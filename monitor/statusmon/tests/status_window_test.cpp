@@ -1,0 +1,247 @@
+// ZENQSTM as the user runs it: its window shows what the block holds, goes to the tray and back,
+// cancels through the block and checks the printer before its wake-up job.
+#include <windows.h>
+#include <winspool.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "shared_status_block.h"
+#include "standin_printer_driver.h"
+#include "test_lock.h"
+#include "tray_standin.h"
+#include "wait_until.h"
+
+namespace rz::zenqstm::testing {
+namespace {
+
+using rz::harness::WaitUntil;
+
+constexpr UINT kTrayMessage = 0x8064;
+constexpr int kOkButton = 1044;
+constexpr int kCancelButton = 1047;
+constexpr int kMessage = 1060;
+constexpr int kUser = 1050;
+constexpr int kDocument = 1031;
+
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[4096] = {};
+  SendMessageW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+std::string Utf8(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(n > 0 ? n - 1 : 0, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// A printer with the status monitor's driver, made for the test and deleted afterwards.
+class TestPrinter {
+ public:
+  TestPrinter(const std::wstring& name, const std::wstring& port, DWORD attributes) : name_(name) {
+    rz::standins::InstallStandinPrinterDriver(L"RZ240 Raster");
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = name_.data();
+    std::wstring portName = port;
+    info.pPortName = portName.data();
+    info.pDriverName = const_cast<LPWSTR>(L"RZ240 Raster");
+    info.pPrintProcessor = const_cast<LPWSTR>(L"WinPrint");
+    info.pDatatype = const_cast<LPWSTR>(L"RAW");
+    info.Attributes = attributes;
+    HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+    if (printer) ClosePrinter(printer);
+    ok_ = printer != nullptr;
+  }
+  ~TestPrinter() {
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (OpenPrinterW(name_.data(), &printer, &all)) {
+      DeletePrinter(printer);
+      ClosePrinter(printer);
+    }
+  }
+  bool Ok() const { return ok_; }
+  const std::wstring& Name() const { return name_; }
+
+ private:
+  std::wstring name_;
+  bool ok_ = false;
+};
+
+class StatusMonitorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tray.Ready());
+    ASSERT_TRUE(printer.Ok()) << GetLastError();
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    boxLog = std::wstring(temp) + L"rz-zenqstm-boxes-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    DeleteFileW(boxLog.c_str());
+    SetEnvironmentVariableW(L"RZ_MESSAGE_BOX_LOG", boxLog.c_str());
+    block = monitor::SharedStatusBlock::OpenOrCreate();
+    ASSERT_TRUE(block);
+  }
+  void TearDown() override {
+    if (process.hProcess) {
+      if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+      WaitForSingleObject(process.hProcess, 10000);
+      CloseHandle(process.hProcess);
+    }
+    SetEnvironmentVariableW(L"RZ_MESSAGE_BOX_LOG", nullptr);
+    DeleteFileW(boxLog.c_str());
+  }
+
+  // Starts the status monitor and waits for its window.
+  HWND Start() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring line = L"\"" + std::wstring(ZENQSTM_PATH) + L"\"";
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+      return nullptr;
+    }
+    CloseHandle(process.hThread);
+    WaitUntil([&] { return (dialog = FindDialog()) != nullptr || Ended(); });
+    return dialog;
+  }
+  HWND FindDialog() const {
+    struct Search {
+      DWORD pid;
+      HWND found;
+    } search{process.dwProcessId, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(data);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(window, &pid);
+          wchar_t className[16] = {};
+          GetClassNameW(window, className, 16);
+          if (pid == s->pid && std::wstring(className) == L"#32770") {
+            s->found = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+  bool Ended() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }
+
+  void Seed(int code, const std::string& document = "") {
+    block->Update([&](monitor::StatusBlock& b) {
+      b.status = code;
+      monitor::SetField(b.printerName, "RZ240 shop");
+      monitor::SetField(b.portName, "COM7:");
+      monitor::SetField(b.userName, document.empty() ? "" : "clerk");
+      monitor::SetField(b.documentName, document);
+    });
+  }
+  std::wstring Message() const { return TextOf(GetDlgItem(dialog, kMessage)); }
+  bool InTray() const { return !IsWindowVisible(dialog); }
+  std::string Boxes() const {
+    std::ifstream in{std::filesystem::path(boxLog)};
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  void DoubleClickTray() { PostMessageW(dialog, kTrayMessage, 1, WM_LBUTTONDBLCLK); }
+
+  monitor::testing_support::StatusBlockTestLock lock;
+  TrayStandin tray;
+  TestPrinter printer{L"RZ240 STM test " + std::to_wstring(GetCurrentProcessId()), L"COM7:", PRINTER_ATTRIBUTE_ENABLE_BIDI};
+  std::unique_ptr<monitor::SharedStatusBlock> block;
+  std::wstring boxLog;
+  PROCESS_INFORMATION process{};
+  HWND dialog = nullptr;
+};
+
+struct ShownCase {
+  int code;
+  const wchar_t* textStart;
+  bool okEnabled;
+};
+
+TEST_F(StatusMonitorTest, SeededCodesShowTheirTextNamesAndOkState) {
+  ASSERT_TRUE(Start());
+  const ShownCase cases[] = {{302, L"[0302 Paper end]\r\nThe printer is out of paper.", true},
+                             {402, L"[0402 プリンタ異常]\r\nプリンタで異常が発生しました。", false},
+                             {1234, L"[1234 システムエラー]", true},
+                             {1500, L"[1500 Communication error]", false},
+                             {0, L"[0000 Online]", true}};
+  for (const ShownCase& c : cases) {
+    Seed(c.code, "Invoice 4");
+    EXPECT_TRUE(WaitUntil([&] { return Message().rfind(c.textStart, 0) == 0; })) << c.code << " " << Utf8(Message());
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, kOkButton)) != FALSE, c.okEnabled) << c.code;
+  }
+  EXPECT_EQ(TextOf(dialog), L"RZ240 shop COM7: Status Monitor");
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, kUser)), L"clerk");
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, kDocument)), L"Invoice 4");
+}
+
+TEST_F(StatusMonitorTest, PaperEndPopsTheWindowUpAndOnlineSendsItBackToTheTray) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitUntil([&] { return InTray() && tray.Adds() >= 1; })) << "display mode 2 starts in the tray";
+  Seed(302);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(dialog) && !IsIconic(dialog); })) << "popped up";
+  EXPECT_GE(tray.Deletes(), 1);
+  const int adds = tray.Adds();
+  Seed(0);
+  EXPECT_TRUE(WaitUntil([&] { return InTray() && tray.Adds() > adds; })) << "back to the tray";
+}
+
+TEST_F(StatusMonitorTest, TaskbarCreatedAddsTheTrayIconAgain) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitUntil([&] { return InTray() && tray.Adds() >= 1; }));
+  const int adds = tray.Adds();
+  PostMessageW(dialog, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return tray.Adds() > adds; }));
+  EXPECT_TRUE(InTray());
+}
+
+TEST_F(StatusMonitorTest, CancelAsksTheMonitorAndReturnsOnceTheDocumentIsGone) {
+  ASSERT_TRUE(Start());
+  Seed(302, "Invoice 5");
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(dialog) && !IsIconic(dialog); }));
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kCancelButton, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, kCancelButton)));
+  monitor::StatusBlock b{};
+  ASSERT_TRUE(WaitUntil([&] { return block->Read(b) && b.cancelRequest == monitor::kCancelRequested; }));
+  EXPECT_TRUE(IsWindowVisible(dialog)) << "still waiting for the job to go";
+  block->Update([](monitor::StatusBlock& s) {
+    s.cancelRequest = 0;
+    monitor::SetField(s.documentName, "");
+    s.status = 0;
+  });
+  EXPECT_TRUE(WaitUntil([&] { return InTray(); }));
+}
+
+TEST_F(StatusMonitorTest, StartCheckTellsWhyItCannotWakeTheMonitor) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitUntil([&] { return InTray(); }));
+  // Another printer is the default one.
+  SetDefaultPrinterW(L"");
+  WriteProfileStringW(L"windows", L"device", L"Some other printer,winspool,LPT1:");
+  DoubleClickTray();
+  ASSERT_TRUE(WaitUntil([&] { return !Boxes().empty(); }));
+  EXPECT_EQ(Boxes(), "RZ240 Status Monitor|Connect the RZ240 printer,\\nand set it as the default printer.\n");
+  EXPECT_FALSE(Ended()) << "result 1 keeps the program";
+}
+
+TEST_F(StatusMonitorTest, WakeUpJobWhenThePrinterCanReport) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitUntil([&] { return InTray(); }));
+  WriteProfileStringW(L"windows", L"device", (printer.Name() + L",winspool,COM7:").c_str());
+  DoubleClickTray();
+  monitor::StatusBlock b{};
+  EXPECT_TRUE(WaitUntil([&] { return block->Read(b) && b.status == 100; })) << Boxes();
+  EXPECT_EQ(Boxes(), "");
+}
+
+}  // namespace
+}  // namespace rz::zenqstm::testing
