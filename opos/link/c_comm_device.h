@@ -11,6 +11,7 @@
 #include "opos/link/c_shared_port.h"
 #include "opos/link/link_log.h"
 #include "opos/link/link_thread.h"
+#include "opos/link/request_completion.h"
 #include "opos/link/overlapped_io.h"
 #include "opos/link/output_queues.h"
 #include "opos/service/printer_settings.h"
@@ -160,6 +161,7 @@ class CCommDevice {
   void DoDataOutputThreadParallel(const win32::StopFlag& stop);
   void DoPowerCheckThreadSerial(const win32::StopFlag& stop);
   // Steps of the data-output thread.
+  RequestCompletion Completion();
   std::int32_t SendAndWaitSerial(const COutputRequest& request);
   void FinishRequest(std::unique_ptr<COutputRequest> request, std::int32_t result, OutputOwner*& last,
                      const win32::StopFlag& stop);

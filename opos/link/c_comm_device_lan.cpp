@@ -43,27 +43,39 @@ int CCommDeviceLAN::InitEnableState() {
   return 0;
 }
 
-void CCommDeviceLAN::AwaitStop(const win32::StopFlag& stop) {
-  while (!stop.SleepFor(INFINITE)) {
-  }
+int CCommDeviceLAN::StartDataOutputThread() {
+  return dataOutputThread_.Start([this](const win32::StopFlag& stop) { DoDataOutputThreadLAN(stop); });
 }
-
-int CCommDeviceLAN::StartDataOutputThread() { return dataOutputThread_.Start(AwaitStop); }
-int CCommDeviceLAN::StartRecvThread() { return recvThread_.Start(AwaitStop); }
-int CCommDeviceLAN::StartSendThread() { return sendThread_.Start(AwaitStop); }
+int CCommDeviceLAN::StartRecvThread() {
+  return recvThread_.Start([this](const win32::StopFlag& stop) {
+    receiveThreadId_.Set(GetCurrentThreadId());
+    DoRecvThreadLAN(stop);
+    receiveThreadId_.Set(0);
+  });
+}
+int CCommDeviceLAN::StartSendThread() {
+  return sendThread_.Start([this](const win32::StopFlag& stop) { DoSendThreadLAN(stop); });
+}
+// A write hung in the library is released first, so that the data-output thread sees its end
+// at once; the send thread stops after the data-output thread that feeds it.
 int CCommDeviceLAN::StopDataOutputThread() {
+  ReleaseHungWrite();
+  dataOutputThread_.Stop(log_);
   StopSendThread();
-  return dataOutputThread_.Stop(log_);
+  return 0;
 }
 int CCommDeviceLAN::StopRecvThread() { return recvThread_.Stop(log_); }
 // A write that hangs in the library is released first, or the stop would wait for ever.
 int CCommDeviceLAN::StopSendThread() {
-  if (writePending_.Get() != 0) {
-    log_.Info("送信スレッド終了時に、KwWritePort がロックしている可能性があるため、KwSendCancelを実行します。");
-    StartResetPrinterCloseThread();
-    log_.Info("送信スレッド終了時に、KwWritePort がロックしている可能性があるため、KwSendCancelを実行完了。");
-  }
+  ReleaseHungWrite();
   return sendThread_.Stop(log_);
+}
+
+void CCommDeviceLAN::ReleaseHungWrite() {
+  if (writePending_.Get() == 0) return;
+  log_.Info("送信スレッド終了時に、KwWritePort がロックしている可能性があるため、KwSendCancelを実行します。");
+  StartResetPrinterCloseThread();
+  log_.Info("送信スレッド終了時に、KwWritePort がロックしている可能性があるため、KwSendCancelを実行完了。");
 }
 
 int CCommDeviceLAN::StartThreads() {
@@ -71,6 +83,10 @@ int CCommDeviceLAN::StartThreads() {
   if (dataReady_ == nullptr) return 0;
   if (StartPowerCheckThread() != 0) {
     log_.Error("電源監視用スレッド起動エラー");
+    return 0;
+  }
+  if (StartSendThread() != 0) {
+    log_.Error("送信スレッド起動エラー");
     return 0;
   }
   if (StartDataOutputThread() != 0) {

@@ -4,11 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "kwlink/kw_library.h"
 #include "opos/link/link_log.h"
 #include "opos/link/link_thread.h"
+#include "opos/link/output_queues.h"
+#include "opos/link/request_completion.h"
 #include "opos/service/printer_settings.h"
 #include "win32/critical_section.h"
 #include "win32/guarded.h"
@@ -62,6 +66,15 @@ class CCommDeviceLAN {
   int IsPowerOn() const { return powerOn_.Get(); }
   void SetPowerOn(int value) { powerOn_.Set(value); }
 
+  // ---- the output path (lan_threads.cpp). Requests queue only while a port is open; the
+  // OutputID, or 0 when nothing was queued. ----
+  void SetOutputOwner(OutputOwner* owner) { outputOwner_ = owner; }
+  std::int32_t AddOutputRequest(std::unique_ptr<COutputRequest> request, bool normalQueue);
+  void ClearOutput() { queues_.ClearOutput(); }
+  OutputQueues& Queues() { return queues_; }
+  std::int32_t GetOutputIdCounter() const { return queues_.Ids().Get(); }
+  void SetOutputIdCounter(std::int32_t value) { queues_.Ids().Set(value); }
+
   // ---- the library: load, count, start (lan_library_use.cpp) ----
   // Loads KwLink32 by full path, binds it, takes this object's use count and starts the
   // library for the process's first user. False leaves nothing loaded or counted.
@@ -113,7 +126,8 @@ class CCommDeviceLAN {
   struct CountScheme;
   static bool IsPort(long port) { return port != 0 && port != -1; }
   static std::unique_ptr<win32::NamedSemaphore> MakeSemaphore(const std::string& name, LONG count);
-  static void AwaitStop(const win32::StopFlag& stop);
+  // The close-path cancel of a write that hangs in the library.
+  void ReleaseHungWrite();
 
   // lan_library_use.cpp
   CountScheme Scheme() const;
@@ -121,6 +135,20 @@ class CCommDeviceLAN {
   void ReleaseInitSemaphore(const char* method);
   bool TakeUseCount();
   void UndoInitialize(bool releaseInit);
+
+  // lan_threads.cpp
+  RequestCompletion Completion();
+  void DoDataOutputThreadLAN(const win32::StopFlag& stop);
+  std::int32_t SendAndWaitLAN(const COutputRequest& request);
+  bool WriteHangs() const;
+  void GiveUpHungWrite();
+  void DoSendThreadLAN(const win32::StopFlag& stop);
+  std::optional<std::vector<std::uint8_t>> TakeSendList();
+  void SendPieces(const std::vector<std::uint8_t>& bytes);
+  void DoRecvThreadLAN(const win32::StopFlag& stop);
+  bool ReadByte(std::uint8_t* byte);
+  // A recovery asked for on the receive thread runs once it has given back its receive lock.
+  void RunPendingRestore();
 
   // lan_connection.cpp
   enum class ResetOutcome { kAnswered, kNoAnswer, kShort, kWriteFailed };
@@ -181,6 +209,15 @@ class CCommDeviceLAN {
   win32::CriticalSection receiveLock_;  // the receive thread's, while it reads; held by recoveries
   win32::Guarded<int> powerOn_{0};
   std::string deviceName_;
+  OutputQueues queues_;
+  OutputOwner* outputOwner_ = nullptr;
+  win32::CriticalSection sendListLock_;
+  std::optional<std::vector<std::uint8_t>> sendList_;
+  win32::Guarded<DWORD> receiveThreadId_{0};
+  struct RestoreArguments {
+    int keepOnlineOnTimeout, offlineOnCancelFailure, skipReset;
+  };
+  win32::Guarded<std::optional<RestoreArguments>> pendingRestore_;
 };
 
 }  // namespace rz::opos

@@ -4,6 +4,7 @@
 #include "opos/link/c_comm_device.h"
 #include "opos/link/c_printer_device_state.h"
 #include "opos/link/error_types.h"
+#include "opos/link/request_completion.h"
 
 namespace rz::opos {
 namespace {
@@ -13,10 +14,7 @@ std::uint64_t Now() { return GetTickCount64(); }
 }  // namespace
 
 std::vector<std::uint8_t> CCommDevice::WithProcessIdRequest(const COutputRequest& request) {
-  std::vector<std::uint8_t> bytes = request.bytes;
-  const ProcessIdRequest processId = MakeProcessIdRequest(request.outputId, request.wantsCompletion);
-  bytes.insert(bytes.end(), processId.begin(), processId.end());
-  return bytes;
+  return RequestCompletion::WithProcessIdRequest(request);
 }
 
 void CCommDevice::DoDataOutputThreadSerial(const win32::StopFlag& stop) {
@@ -34,12 +32,7 @@ void CCommDevice::DoDataOutputThreadSerial(const win32::StopFlag& stop) {
   log_.Info("CCommDevice::DoDataOutputThreadSerial Exit");
 }
 
-// A request that wants completion waits in the print-completion wait queue for its answer.
-void CCommDevice::QueueForCompletion(const COutputRequest& request) {
-  if (!request.wantsCompletion) return;
-  queues_.AddWaitEntry(request, Now());
-  log_.Info(LogText("印刷完了待ちキューAddHead(OutputID=%d)", static_cast<int>(request.outputId)));
-}
+void CCommDevice::QueueForCompletion(const COutputRequest& request) { Completion().QueueForCompletion(request); }
 
 // Steps 6 and 7: the result of one request (0, an error type, or 10 for no answer in time).
 std::int32_t CCommDevice::SendAndWaitSerial(const COutputRequest& request) {
@@ -86,48 +79,20 @@ std::int32_t CCommDevice::SendAndWaitSerial(const COutputRequest& request) {
 void CCommDevice::FinishRequest(std::unique_ptr<COutputRequest> request, std::int32_t result, OutputOwner*& last,
                                 const win32::StopFlag& stop) {
   SetOutputComplete(1);
-  if (result != kErrorNone && request->kind == kNotifyAsync) {
-    AskApplication(result, request->serviceObject, stop);
-  } else {
-    if (queues_.RestampNewest(request->outputId, Now())) {
-      log_.Info(LogText("印刷完了待ちキュー(OutputID=%d)時間再設定", static_cast<int>(request->outputId)));
-    }
-    if (request->block) request->block->Callback(kCallbackHandled);
-    if (request->kind == kNotifyAsync) {
-      if (request->serviceObject != nullptr) {
-        request->serviceObject->PostNotice(request->message, request->wParam, request->outputId);
-      }
-    } else if (request->slot) {
-      request->slot->Store(result);
-    }
-  }
-  if (request->serviceObject != nullptr) last = request->serviceObject;
+  Completion().FinishRequest(std::move(request), result, last, stop);
 }
 
-// Raises the error event and acts on the answer: retry resends every waiting request,
-// clear drops them (no OutputComplete follows for them). While the application thinks, the
-// USB and parallel link go on reading the printer's answers.
+// While the application thinks, the USB and parallel link go on reading the printer's answers.
 void CCommDevice::AskApplication(std::int32_t errorType, OutputOwner* serviceObject, const win32::StopFlag& stop) {
-  OutputOwner* owner = serviceObject != nullptr ? serviceObject : outputOwner_;
-  std::function<void()> poll;
-  if (!IsSerialLink()) poll = [this] { RecvDataLocked(); };
-  const bool retry = owner != nullptr && deviceState_->RaiseErrorEvent(errorType, owner->StateClient(), stop, poll);
-  if (retry) {
-    log_.Info(LogText("  DataCount %d", queues_.RetryWaitQueue()));
-  } else {
-    queues_.ClearWaitQueue();
-  }
+  Completion().AskApplication(errorType, serviceObject, stop);
 }
 
-void CCommDevice::WatchWaitQueue(const win32::StopFlag& stop) {
-  const auto oldest = queues_.OldestWaiting();
-  if (!oldest) return;
-  if (const std::int32_t error = deviceState_->GetErrorType()) {
-    AskApplication(error, oldest->serviceObject, stop);
-  } else if (Now() - oldest->stamp > sendTimeout_) {
-    log_.Error(LogText("タイムアウトしたOutputID = %d", static_cast<int>(oldest->outputId)));
-    AskApplication(kErrorTimeout, oldest->serviceObject, stop);
-  }
+void CCommDevice::WatchWaitQueue(const win32::StopFlag& stop) { Completion().WatchWaitQueue(stop); }
+
+RequestCompletion CCommDevice::Completion() {
+  RequestCompletion completion(queues_, *deviceState_, log_, outputOwner_, sendTimeout_);
+  if (!IsSerialLink()) completion.SetPollWhileAsking([this] { RecvDataLocked(); });
+  return completion;
 }
 
 }  // namespace rz::opos

@@ -188,6 +188,12 @@ bool CCommDeviceLAN::HoldPortMutexForRecovery(const char* method, bool monitorTe
 
 int CCommDeviceLAN::RestorePrinter(int keepOnlineOnTimeout, int offlineOnCancelFailure, int skipReset) {
   if (noErrorRecovery_) return 0;
+  if (receiveThreadId_.Get() == GetCurrentThreadId()) {
+    // Inside the receive lock: the recovery's lock order (power check, port mutex, receive
+    // lock) would be broken. It runs once the receive thread has let go of its lock.
+    pendingRestore_.Set(RestoreArguments{keepOnlineOnTimeout, offlineOnCancelFailure, skipReset});
+    return 0;
+  }
   win32::Lock cycle(powerCheck_);  // a power-monitor cycle and a recovery never overlap
   log_.Info(" RestorePrinter関数開始");
   log_.Info(" RestorePrinter関数内で、リストア処理開始フラグをセット");

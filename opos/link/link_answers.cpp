@@ -5,23 +5,29 @@
 
 namespace rz::opos {
 
-void LinkAnswers::OnDirectIO(std::uint8_t byte) { link_.deviceState_->FireDirectIOEvent(byte); }
+LinkAnswers::LinkAnswers(CCommDevice& link, std::string_view methodName)
+    : LinkAnswers(LinkAnswerTargets{*link.deviceState_, link.queues_, link.outputOwner_, link.log_, link.nvramSize_,
+                                    [&link](int value) { link.SetAnswerReceived(value); },
+                                    [&link](bool open) { link.sharedPort_.SetDrawerState(open ? 1 : 0); }},
+                  methodName) {}
+
+void LinkAnswers::OnDirectIO(std::uint8_t byte) { targets_.deviceState.FireDirectIOEvent(byte); }
 
 void LinkAnswers::OnProcessIdAnswer(std::optional<std::int32_t> outputId) {
   processIdSeen_ = true;
   if (!outputId) {
-    link_.SetAnswerReceived(1);
+    targets_.setAnswerReceived(1);
     return;
   }
-  link_.log_.Info(LogText("  lOutputID is %d", static_cast<int>(*outputId)));
-  if (!link_.queues_.DestroyWaitEntry(*outputId)) return;  // nothing waits for it
-  link_.log_.Info("  Remove OK");
-  if (link_.outputOwner_ != nullptr) link_.outputOwner_->FireOutputCompleteEvent(*outputId);
+  targets_.log.Info(LogText("  lOutputID is %d", static_cast<int>(*outputId)));
+  if (!targets_.queues.DestroyWaitEntry(*outputId)) return;  // nothing waits for it
+  targets_.log.Info("  Remove OK");
+  if (targets_.outputOwner != nullptr) targets_.outputOwner->FireOutputCompleteEvent(*outputId);
 }
 
 void LinkAnswers::OnStatusBlock(const StatusBlock& block) {
   bool drawer = false;
-  if (link_.deviceState_->CheckAutoStatus(block, drawer)) link_.sharedPort_.SetDrawerState(drawer ? 1 : 0);
+  if (targets_.deviceState.CheckAutoStatus(block, drawer)) targets_.drawerState(drawer);
 }
 
 void LinkAnswers::OnTextStart(TextAnswer kind) {
@@ -29,18 +35,18 @@ void LinkAnswers::OnTextStart(TextAnswer kind) {
   switch (kind) {
     case TextAnswer::kNvSize: nvSize_.clear(); break;
     case TextAnswer::kFirmwareVersion:
-      link_.deviceState_->SetFirmwareVersion({});
-      link_.log_.Info("ＦＷバージョン受信開始");
+      targets_.deviceState.SetFirmwareVersion({});
+      targets_.log.Info("ＦＷバージョン受信開始");
       break;
     case TextAnswer::kSerialNumber:
-      link_.deviceState_->SetSerialNumber({});
-      link_.log_.Info("ＦＷシリアル番号受信開始");
+      targets_.deviceState.SetSerialNumber({});
+      targets_.log.Info("ＦＷシリアル番号受信開始");
       break;
   }
 }
 
 void LinkAnswers::OnTextByte(TextAnswer kind, std::uint8_t byte) {
-  CPrinterDeviceState& state = *link_.deviceState_;
+  CPrinterDeviceState& state = targets_.deviceState;
   switch (kind) {
     case TextAnswer::kNvSize: nvSize_ += static_cast<char>(byte); break;
     case TextAnswer::kFirmwareVersion:
@@ -55,9 +61,9 @@ void LinkAnswers::OnTextByte(TextAnswer kind, std::uint8_t byte) {
 }
 
 void LinkAnswers::OnTextEnd(TextAnswer kind) {
-  CPrinterDeviceState& state = *link_.deviceState_;
+  CPrinterDeviceState& state = targets_.deviceState;
   switch (kind) {
-    case TextAnswer::kNvSize: link_.nvramSize_.Set(nvSize_); break;
+    case TextAnswer::kNvSize: targets_.nvramSize.Set(nvSize_); break;
     case TextAnswer::kFirmwareVersion: {
       const std::string text = state.FirmwareVersion();
       OnDump("ＦＷバージョン受信データ", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
@@ -73,7 +79,7 @@ void LinkAnswers::OnTextEnd(TextAnswer kind) {
 }
 
 void LinkAnswers::OnDump(std::string_view title, const std::uint8_t* data, std::size_t length) {
-  link_.LogData(kLogInfo, title, data, length, methodName_);
+  targets_.log.Data(kLogInfo, title, data, length, methodName_);
 }
 
 bool LinkAnswers::TakeProcessIdSeen() {

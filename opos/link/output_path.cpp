@@ -1,6 +1,7 @@
 // The output requests of CCommDevice: queueing, taking the next one, kept unsent data and
 // the stored NV memory size.
 #include "opos/link/c_comm_device.h"
+#include "opos/link/request_completion.h"
 
 namespace rz::opos {
 
@@ -11,29 +12,11 @@ std::int32_t CCommDevice::AddOutputRequest(std::unique_ptr<COutputRequest> reque
   return id;
 }
 
+// A firmware item runs the whole update here, on the data-output thread; its request then
+// goes on (with no data of its own) so that it completes as any other.
 std::unique_ptr<COutputRequest> CCommDevice::GetNextOutputData(OutputOwner* last) {
-  bool idle = false;
-  auto request = queues_.TakeNext([&] {
-    if (outputOwner_ != nullptr) outputOwner_->SetStateIdle();
-    idle = true;
-  });
-  if (idle) {
-    if (last != nullptr) last->PostWhenIdle();
-    if (dataReady_ != nullptr) {
-      WaitForSingleObject(dataReady_, 1);
-      ResetEvent(dataReady_);
-    }
-    return nullptr;
-  }
-  // A firmware item runs the whole update here, on the data-output thread; its request then
-  // goes on (with no data of its own) so that it completes as any other.
-  bool firmware = false;
-  const auto update = [this, &firmware](const std::string& name) {
-    firmware = true;
-    DoUpdateFirmware(name);
-  };
-  if (!OutputQueues::PrepareBytes(*request, update) && !firmware) return nullptr;
-  return request;
+  return TakeNextRequest(queues_, outputOwner_, last, dataReady_,
+                         [this](const std::string& name) { DoUpdateFirmware(name); });
 }
 
 void CCommDevice::KeepUnsent(const std::uint8_t* data, std::size_t length) {

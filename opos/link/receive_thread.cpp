@@ -1,5 +1,6 @@
 // The receive thread of the serial link: reads the printer's answers one byte at a time
 // under the receive lock and acts on them.
+#include "opos/link/answer_reader.h"
 #include "opos/link/c_comm_device.h"
 #include "opos/link/c_printer_device_state.h"
 #include "opos/link/link_answers.h"
@@ -7,8 +8,6 @@
 
 namespace rz::opos {
 namespace {
-
-constexpr DWORD kStatusBytePauseMs = 10;
 
 // Whether a read brought its one byte; a failed read is logged (the port's read time-out is
 // 10 ms; a closed port reads nothing).
@@ -29,33 +28,13 @@ void CCommDevice::DoRecvThreadSerial(const win32::StopFlag& stop) {
   receiveThreadId_.Set(GetCurrentThreadId());
   LinkAnswers answers(*this, "DoRecvThreadSerial");
   AnswerParser parser(answers);
+  AnswerReader reader(
+      parser, answers, *deviceState_, log_, [this](std::uint8_t* byte) { return GotByte(ReadPort(byte, 1), log_); },
+      [this] { return GetPowerFlag(); }, sendTimeout_);
   while (!stop.IsSet()) {
     {
       win32::Lock lock(receiveLock_);
-      deviceState_->ReportOnline(GetPowerFlag() != 0);
-      while (GetPowerFlag() != 0) {
-        std::uint8_t byte = 0;
-        if (GotByte(ReadPort(&byte, 1), log_)) {
-          parser.Feed(byte);
-          if (!parser.InMessage()) break;
-          continue;
-        }
-        if (parser.InStatusBlock()) {
-          if (GetPowerFlag() == 0) {
-            log_.Error("ASB取得中に、0バイト受信し、電源オフ状態であるため、ループを終了します。");
-          } else if (stop.IsSet()) {
-            log_.Error("ASB取得中に、0バイト受信し、スレッド終了指示されたため、ループを終了します。");
-          } else {
-            Sleep(kStatusBytePauseMs);
-            continue;
-          }
-          parser.Reset();
-          break;
-        }
-        parser.NoByte(GetTickCount64() - answers.TextStart(), sendTimeout_);
-        if (!parser.InTextAnswer()) break;
-        Sleep(kStatusBytePauseMs);
-      }
+      reader.ReadOneAnswer(stop);
     }
     // A recovery asked for while the receive lock was held runs now, outside it.
     RunPendingRestore();

@@ -42,13 +42,15 @@ std::unique_ptr<CPrintData> CRJDevice::CreatePrintData(long station) {
   return opos::CreatePrintData(static_cast<std::int32_t>(station), this, &CRJDevice::TranslateCallback);
 }
 
-// The LAN link queues no output in this build: its requests are refused.
+std::int32_t CRJDevice::Queue(std::unique_ptr<COutputRequest> request, bool normalQueue) {
+  if (UsesLan()) return lanLink_ != nullptr ? lanLink_->AddOutputRequest(std::move(request), normalQueue) : 0;
+  return serialLink_ != nullptr ? serialLink_->AddOutputRequest(std::move(request), normalQueue) : 0;
+}
+
 std::int32_t CRJDevice::Send(std::unique_ptr<CPrintData> block, long asynchronous, long normalQueue,
                              long* outputId) {
   if (!block) return kRefused;
   MeasureLineWidth(block->items, LineWidthSettingsOf(owner_, settings_));
-  CCommDevice* link = UsesLan() ? nullptr : serialLink_;
-  if (link == nullptr) return kRefused;
   auto request = std::make_unique<COutputRequest>();
   request->block = std::move(block);
   request->clearable = true;
@@ -57,7 +59,7 @@ std::int32_t CRJDevice::Send(std::unique_ptr<CPrintData> block, long asynchronou
     request->wantsCompletion = true;
     request->serviceObject = output_;
     request->message = ServiceMessages::Get().dataSendComplete;
-    const std::int32_t id = link->AddOutputRequest(std::move(request), normalQueue != 0);
+    const std::int32_t id = Queue(std::move(request), normalQueue != 0);
     if (id == 0) return kRefused;
     if (outputId != nullptr) *outputId = id;
     return 0;
@@ -65,7 +67,7 @@ std::int32_t CRJDevice::Send(std::unique_ptr<CPrintData> block, long asynchronou
   auto slot = std::make_shared<ResultSlot>();
   request->kind = kNotifySync;
   request->slot = slot;
-  const std::int32_t id = link->AddOutputRequest(std::move(request), normalQueue != 0);
+  const std::int32_t id = Queue(std::move(request), normalQueue != 0);
   if (id == 0) return kRefused;
   if (outputId != nullptr) *outputId = id;
   return AwaitResult(slot);
@@ -84,7 +86,10 @@ std::int32_t CRJDevice::AwaitResult(const std::shared_ptr<ResultSlot>& slot) {
 }
 
 void CRJDevice::ClearOutput() {
-  if (!UsesLan() && serialLink_ != nullptr) {
+  if (UsesLan() && lanLink_ != nullptr) {
+    lanLink_->ClearOutput();
+    lanLink_->Queues().ClearWaitQueue();
+  } else if (!UsesLan() && serialLink_ != nullptr) {
     serialLink_->ClearOutput();
     serialLink_->Queues().ClearWaitQueue();
   }

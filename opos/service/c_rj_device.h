@@ -23,6 +23,7 @@ class CCommDevice;
 class CCommDeviceLAN;
 class OutputOwner;
 class ResultSlot;
+struct COutputRequest;
 struct EmitterValues;
 
 // FuncLanguageSpec "D" or LanguageSpec "0": the device entry asks for the Japanese settings.
@@ -137,6 +138,8 @@ class CRJDevice {
   // The synchronous wait: the result the link stores in the slot. A request the link let go
   // of without a result (dropped unsent) ends the wait with kErrorRequestDropped.
   static std::int32_t AwaitResult(const std::shared_ptr<ResultSlot>& slot);
+  // Queues on the device's link; the OutputID, or 0 when it was refused.
+  std::int32_t Queue(std::unique_ptr<COutputRequest> request, bool normalQueue);
   // Sends one item block synchronously on the normal queue (DownloadNVBitmap).
   std::int32_t SendItemBlock(long station, const std::function<void(CPrintData&)>& build);
   EmitterValues MakeEmitterValues(std::vector<std::uint8_t>& topLogo, std::vector<std::uint8_t>& bottomLogo) const;

@@ -31,10 +31,6 @@ PrinterDeviceLink::PrinterDeviceLink(CPOSPrinter& owner)
 PrinterDeviceLink::~PrinterDeviceLink() { Close(); }
 
 std::int32_t PrinterDeviceLink::Open() {
-  if (owner_.Settings().IsLan()) {
-    owner_.WriteLog(kLogError, "  The LAN printer cannot be connected: no LAN link in this build", kKindError);
-    return OPOS_E_FAILURE;
-  }
   const std::int32_t taken = TakeSemaphores();
   if (taken != OPOS_SUCCESS) return taken;
   const std::int32_t opened = OpenPrinterWhileExchanged();
@@ -43,6 +39,13 @@ std::int32_t PrinterDeviceLink::Open() {
     return opened;
   }
   owner_.PrepareEnable();
+  if (owner_.Settings().IsLan()) {
+    // The device open connected the LAN printer and reset it already.
+    lan_.InitEnableState();
+    lan_.SetOutputOwner(&outputOwner_);
+    lanConnected_ = true;
+    return OPOS_SUCCESS;
+  }
   comm_.InitEnableState();
   std::int32_t port = OpenPortForWork();
   if (port == OPOS_SUCCESS) port = RestoreAtEnable();
@@ -65,6 +68,7 @@ std::int32_t PrinterDeviceLink::OpenPrinterWhileExchanged() {
   std::int32_t result = OPOS_E_FAILURE;
   if (owner_.ReloadDeviceSettings()) {
     comm_.SetDeviceName(owner_.DeviceRegistryName());
+    lan_.SetDeviceName(owner_.DeviceRegistryName());
     PrinterPortContext context{owner_.DeviceRegistryName(), owner_.LinkSettings(), comm_, lan_};
     result = OpenPrinterPort(context);
   }
@@ -107,11 +111,17 @@ std::int32_t PrinterDeviceLink::RestoreAtEnable() {
 // The OutputIDs continue from the OutputID property; once the threads run, the printer is
 // initialised through the receipt station.
 std::int32_t PrinterDeviceLink::Start() {
-  if (!portOpen_) return OPOS_E_FAILURE;
-  comm_.SetOutputIdCounter(owner_.Properties().OutputID);
+  if (!portOpen_ && !lanConnected_) return OPOS_E_FAILURE;
   threadsRunning_ = true;
-  serialThreads_ = owner_.Settings().IsSerial();
-  const int started = serialThreads_ ? comm_.StartThreads() : comm_.StartParallelThreads();
+  int started = 0;
+  if (lanConnected_) {
+    lan_.SetOutputIdCounter(owner_.Properties().OutputID);
+    started = lan_.StartThreads();
+  } else {
+    comm_.SetOutputIdCounter(owner_.Properties().OutputID);
+    serialThreads_ = owner_.Settings().IsSerial();
+    started = serialThreads_ ? comm_.StartThreads() : comm_.StartParallelThreads();
+  }
   if (started != 1) {
     owner_.WriteLog(kLogError, "  The link threads could not be started", kKindError);
     Close();
@@ -127,7 +137,9 @@ std::int32_t PrinterDeviceLink::Start() {
 
 void PrinterDeviceLink::StopThreads() {
   if (!threadsRunning_) return;
-  if (serialThreads_) {
+  if (lanConnected_) {
+    lan_.StopThreads();
+  } else if (serialThreads_) {
     comm_.StopThreads();
   } else {
     comm_.StopParallelThreads();
@@ -137,6 +149,11 @@ void PrinterDeviceLink::StopThreads() {
 
 void PrinterDeviceLink::Close() {
   StopThreads();
+  if (lanConnected_) {
+    lan_.Disconnect();
+    lan_.SetOutputOwner(nullptr);
+    lanConnected_ = false;
+  }
   if (portOpen_) {
     comm_.ClosePort();
     portOpen_ = false;

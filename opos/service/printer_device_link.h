@@ -9,9 +9,8 @@
 
 namespace rz::opos {
 
-// The link of a serial, USB or parallel device: the DevEn and Exch semaphores around the
-// device open at enable, the port and the link threads. A LAN device cannot be opened yet
-// (111), as when its connection fails.
+// The link of a device: the DevEn and Exch semaphores around the device open at enable, the
+// port (or the LAN connection) and the link threads.
 class PrinterDeviceLink final : public DeviceLink {
  public:
   explicit PrinterDeviceLink(CPOSPrinter& owner);
@@ -24,7 +23,10 @@ class PrinterDeviceLink final : public DeviceLink {
   std::int32_t Open() override;
   std::int32_t Start() override;
   void Close() override;
-  void OnSuspend(bool suspending) override { comm_.OnPowerBroadcast(suspending ? 1 : 0); }
+  void OnSuspend(bool suspending) override {
+    comm_.OnPowerBroadcast(suspending ? 1 : 0);
+    lan_.OnPowerBroadcast(suspending ? 1 : 0);
+  }
   std::int32_t RestorePrinter(std::int32_t mode, std::int32_t flags) override;
   CCommDevice* SerialLink() override { return &comm_; }
   CCommDeviceLAN* LanLink() override { return &lan_; }
@@ -51,6 +53,7 @@ class PrinterDeviceLink final : public DeviceLink {
   CDeviceExchangeLocks locks_;
   PrinterOutputOwner outputOwner_;
   bool portOpen_ = false;
+  bool lanConnected_ = false;  // a LAN device's connection, from the device open to Close
   bool threadsRunning_ = false;
   bool serialThreads_ = false;  // which set runs: serial, or USB/parallel
 };
