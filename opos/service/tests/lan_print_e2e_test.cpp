@@ -67,6 +67,12 @@ class LanPrintTest : public harness::SimulatorTest {
     const auto texts = control_->Texts();
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
+  // Whether `later` was called after the first call of `first`.
+  bool CalledAfter(const std::string& first, const std::string& later) const {
+    const auto texts = control_->Texts();
+    const auto at = std::find(texts.begin(), texts.end(), first);
+    return at != texts.end() && std::find(at, texts.end(), later) != texts.end();
+  }
 
   TestControlObject* control_ = nullptr;
   std::unique_ptr<harness::LanRoute> route_;
@@ -90,6 +96,34 @@ TEST_F(LanPrintTest, HeldAnswersMakeASynchronousPrintTimeOut) {
   ASSERT_EQ(sim.Control("answers hold"), "OK");
   EXPECT_EQ(printer_->PrintNormal(2, "No answer\n"), OPOS_E_TIMEOUT);
   ASSERT_EQ(sim.Control("answers normal"), "OK");
+  EXPECT_EQ(Enable(0), OPOS_SUCCESS);
+}
+
+TEST_F(LanPrintTest, PowerOffAndOnAreReportedAndPrintingResumes) {
+  printer_->SetPropertyNumber(PIDX_PowerNotify, 1);
+  ASSERT_EQ(Enable(1), OPOS_SUCCESS);
+  ASSERT_EQ(sim.Control("power off"), "OK");
+  EXPECT_TRUE(PumpUntil([&] { return HasCall("StatusUpdate 2004"); }, kWaitMs));
+  ASSERT_EQ(sim.Control("power on"), "OK");
+  EXPECT_TRUE(PumpUntil([&] { return CalledAfter("StatusUpdate 2004", "StatusUpdate 2001"); }, kWaitMs));
+  EXPECT_EQ(printer_->PrintNormal(2, "After the power came back\n"), OPOS_SUCCESS);
+  EXPECT_NE(sim.RecordedCommands().find("After the power came back"), std::string::npos);
+  EXPECT_EQ(Enable(0), OPOS_SUCCESS);
+}
+
+// The drawer state of every automatic status block lands in the drawer-status memory.
+TEST_F(LanPrintTest, AnOpenedDrawerIsWrittenToTheDrawerStatusMemory) {
+  ASSERT_EQ(Enable(1), OPOS_SUCCESS);
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, "SharedMemoryForDrawerStatus20080918");
+  ASSERT_NE(mapping, nullptr);
+  const auto* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 2));
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(sim.Control("drawer open"), "OK");
+  EXPECT_TRUE(PumpUntil([&] { return view[0] == '1' && view[1] == '\0'; }, kWaitMs));
+  ASSERT_EQ(sim.Control("drawer closed"), "OK");
+  EXPECT_TRUE(PumpUntil([&] { return view[0] == '0'; }, kWaitMs));
+  UnmapViewOfFile(view);
+  CloseHandle(mapping);
   EXPECT_EQ(Enable(0), OPOS_SUCCESS);
 }
 
