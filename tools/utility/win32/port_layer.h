@@ -92,6 +92,8 @@ class PortLayer {
   void WriteComPortDefaults();
 
   PortKind Kind() const { return selection_.kind; }
+  void SetKind(PortKind kind) { selection_.kind = kind; }
+  const PortSelection& selection() const { return selection_; }
   // Tests shorten the waits of a port that never answers.
   void SetWaits(const PortWaits& waits) { waits_ = waits; }
   Pacer& pacer() { return pacer_; }

@@ -42,7 +42,17 @@ int PrinterExchanges::SendToPrinter(int kind, const Bytes& data) {
   return result;
 }
 
+std::unique_ptr<ProgressDialog> PrinterExchanges::ShowProgress(const std::wstring& text) {
+  if (!progress_.resources || !progress_.busy) return nullptr;
+  auto dialog = std::make_unique<ProgressDialog>(progress_.resources, progress_.owner, *progress_.busy,
+                                                 progress_.caption, text, progress_.font);
+  ports_.pacer().PumpMessages();
+  return dialog;
+}
+
 int PrinterExchanges::SendPrinterSettings(int kind) {
+  const auto progress = ShowProgress(kind == 1 ? L"Writing setting information to the printer..."
+                                               : L"Printing the setting list...\n\nPlease wait a moment.");
   const Bytes buffer = SettingsSendBuffer(kind, ports_.switches().errorAuto, settings_.current, settings_.offer,
                                           serial_.dataBits == 0);
   const int result = SendToPrinter(kind, buffer);
@@ -125,6 +135,72 @@ int PrinterExchanges::CheckPrinterModel(const std::wstring& portName, std::strin
   if (result == 0 && ports_.switches().statusCheck) result = ports_.CheckPrinterStatus(port);
   if (result == 0) result = QueryModelName(io, model);
   ports_.ClosePrinterPort(port);
+  return result;
+}
+
+namespace {
+
+std::wstring KeyText(uint16_t key) {
+  wchar_t text[8];
+  swprintf(text, 8, L"%04X", key);
+  return text;
+}
+
+// "Logo2120(Two Colors)" in the system's code page.
+Bytes LogoCaption(uint16_t key, bool twoColours, bool japanese) {
+  const std::wstring caption = (japanese ? L"ロゴ" : L"Logo") + KeyText(key) +
+                               (japanese ? (twoColours ? L"（２色）" : L"（単色）")
+                                         : (twoColours ? L"(Two Colors)" : L"(Monochromatic)"));
+  char buffer[128] = {};
+  const int length = WideCharToMultiByte(CP_ACP, 0, caption.c_str(), static_cast<int>(caption.size()), buffer,
+                                         sizeof buffer, nullptr, nullptr);
+  return Bytes(buffer, buffer + (length > 0 ? length : 0));
+}
+
+}  // namespace
+
+int PrinterExchanges::SendLogoCommand(int kind, uint16_t key, bool japaneseCaption) {
+  const bool errorAuto = ports_.switches().errorAuto;
+  const PortKind savedKind = ports_.Kind();
+  std::wstring text;
+  Bytes command;
+  if (kind == 6) {
+    text = L"Deleting the printer logo (" + KeyText(key) + L")...\n\nPlease wait a moment.\n\nWarning: Do not turn "
+           L"off the printer's power until\nthe logo deletion is complete.";
+    command = DeleteLogoCommand(errorAuto, key);
+  } else if (kind == 7) {
+    text = L"Deleting all printer logos...\n\nPlease wait a moment.\n\nWarning: Do not turn off the printer's "
+           L"power until\nthe logo deletion is complete.";
+    command = DeleteAllLogosCommand(errorAuto);
+  } else if (kind >= 10 && kind <= 13) {
+    const bool twoColours = kind == 11 || kind == 13;
+    const bool cut = kind == 10 || kind == 11;
+    text = L"Printing the printer logo (" + KeyText(key) + L")...\n\nPlease wait a moment.";
+    command = PrintLogoCommand(errorAuto, key, LogoCaption(key, twoColours, japaneseCaption), japaneseCaption,
+                               twoColours, cut);
+  } else {
+    return kBadAnswer;
+  }
+  int result = 0;
+  {
+    const auto progress = ShowProgress(text);
+    result = SendToPrinter(kind, command);
+  }
+  // A print through a Windows printer on a LAN port resets the printer at its address.
+  const WindowsPrinterRecord* printer = ports_.selection().SelectedWindowsPrinter();
+  if ((kind == 10 || kind == 11) && savedKind == PortKind::Win && printer && printer->portClass == kClassLan &&
+      result != kPortNotOpen) {
+    ports_.SetKind(PortKind::Lan);
+    const PortHandle port = ports_.OpenPrinterPort(printer->portName.substr(0, printer->portName.find(L':')));
+    if (port == kNoPort) {
+      result = kPortNotOpen;
+    } else {
+      ports_.QueryPrinter(0, port);
+      ports_.ClosePrinterPort(port);
+    }
+  }
+  ports_.SetKind(savedKind);
+  ports_.pacer().PumpMessages();
   return result;
 }
 

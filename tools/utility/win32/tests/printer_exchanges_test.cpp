@@ -73,5 +73,27 @@ TEST_F(UtilityUsbExchangesTest, AReadThatFailsLeavesTheRecordAndAnUnpluggedPrint
   EXPECT_EQ(exchanges.SendPrinterSettings(3), -10);
 }
 
+TEST_F(UtilityUsbExchangesTest, LogoCommandsRunUnderTheProgressWindowAndLeaveTheUtilityReady) {
+  const HWND owner = CreateWindowW(L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                   nullptr, nullptr);
+  const HWND page = CreateWindowW(L"STATIC", L"page", WS_CHILD, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
+  BusyState busy;
+  busy.SetWindows(owner, {page});
+  exchanges.SetProgressUi({GetModuleHandleW(nullptr), owner, &busy, L"Thermal Printer Utility", nullptr});
+  ASSERT_EQ(sim.Control("clear").substr(0, 2), "OK");
+  EXPECT_EQ(exchanges.SendLogoCommand(12, 0x2120, false), 0);
+  EXPECT_EQ(exchanges.SendLogoCommand(7, 0, false), 0);
+  EXPECT_TRUE(busy.Ready());
+  EXPECT_TRUE(IsWindowEnabled(page));
+  EXPECT_EQ(layer.Kind(), PortKind::Usb);
+  const std::string received = sim.ReceivedBytes();
+  const char print[] = {0x1D, '(', 'L', 0x06, 0x00, '0', 'E', 0x20, 0x21, 0x01, 0x01};
+  const char deleteAll[] = {0x1D, '(', 'L', 0x05, 0x00, '0', 'A', 'C', 'L', 'R'};
+  EXPECT_NE(received.find(std::string(print, sizeof print)), std::string::npos);
+  EXPECT_NE(received.find("Logo2120(Monochromatic)"), std::string::npos);
+  EXPECT_NE(received.find(std::string(deleteAll, sizeof deleteAll)), std::string::npos);
+  DestroyWindow(owner);
+}
+
 }  // namespace
 }  // namespace rz::utility
