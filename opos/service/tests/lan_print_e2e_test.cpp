@@ -88,6 +88,8 @@ TEST_F(LanPrintTest, EnablePrintSynchronouslyAndAsynchronouslyAndDisable) {
   EXPECT_EQ(printer_->PrintNormal(2, "Second receipt\n"), OPOS_SUCCESS);
   const long outputId = printer_->Properties().OutputID;
   EXPECT_TRUE(PumpUntil([&] { return HasCall("OutputComplete " + std::to_string(outputId)); }, kWaitMs));
+  // Idle follows the completion once the data-output thread finds the queues empty.
+  EXPECT_TRUE(PumpUntil([&] { return printer_->GetState() == OPOS_S_IDLE; }, kWaitMs));
   EXPECT_EQ(Enable(0), OPOS_SUCCESS);
 }
 
