@@ -6,12 +6,18 @@
 #include <compstui.h>
 #include <winspool.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "custom_paper_files.h"
 #include "driver_interface.h"
 #include "driver_package.h"
 #include "page_help.h"
+#include "printer_data.h"
+#include "printer_registry_data.h"
+#include "rz240_fixture.h"
+#include "pump.h"
 #include "sheets.h"
 #include "ui_context.h"
 #include "message_box_answers.h"
@@ -208,6 +214,49 @@ TEST_F(DevicePagesTest, TabSwitchThenCancelLeavesPrinterDataAndApplyWritesIt) {
     EXPECT_EQ((record->capabilities & 0x8) != 0, !wasChecked);
   }
   EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(DevicePagesTest, SendButtonWritesThePaperSettingJobToThePrinter) {
+  // Transfer to the printer is a capability of the printer's record.
+  driver::fixtures::TableStrings texts{driver::fixtures::Rz240Texts()};
+  auto data = driver::DriverData::Load(driver::fixtures::Rz240DataFile(), texts);
+  ASSERT_TRUE(data);
+  driver::PrinterData record = driver::BuildDefaultPrinterData(
+      *data, driver::fixtures::TableIni(driver::fixtures::Rz240Ini()), driver::UserLocale{});
+  record.capabilities |= 0x80000;
+  driver::win32::PrinterRegistryData store(package->Printer());
+  ASSERT_TRUE(driver::WritePrinterData(store, record));
+  DeleteFileW(package->PortFile().c_str());
+  harness::MessageBoxAnswers boxes;
+
+  DeviceSheet sheet(*package);
+  HWND page = sheet.Page();
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(page, 1516)));
+  Type(page, 102, L"58.0");
+  Type(page, 1503, L"56.0");
+  Click(page, 1516);
+  ASSERT_EQ(boxes.Boxes().size(), 1u) << "the question before sending";
+  EXPECT_NE(boxes.Boxes()[0].text.find(L"58 mm"), std::wstring::npos) << boxes.Boxes()[0].text;
+
+  const std::vector<uint8_t> head{0x1D, 0x28, 0x45, 0x03, 0x00, 0x01, 0x49, 0x4E,
+                                  0x1D, 0x28, 0x45, 0x04, 0x00, 0x05, 0x75, 58, 0x00};
+  std::vector<uint8_t> received;
+  const bool arrived = harness::PumpUntil([&] {
+    HANDLE file = CreateFileW(package->PortFile().c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    received.assign(4096, 0);
+    DWORD read = 0;
+    ReadFile(file, received.data(), static_cast<DWORD>(received.size()), &read, nullptr);
+    CloseHandle(file);
+    received.resize(read);
+    return read >= head.size() + 9 && received[read - 1] == 0x54;
+  }, 30000);
+  ASSERT_TRUE(arrived) << received.size();
+  EXPECT_TRUE(std::equal(head.begin(), head.end(), received.begin()));
+  const std::string text(received.begin() + static_cast<long>(head.size()) + 6, received.end() - 9);
+  EXPECT_EQ(text.substr(0, 3), "48;");
+  EXPECT_EQ(text.substr(3, 5), ";;;;;");
 }
 
 TEST_F(DevicePagesTest, HelpGivesThePageTopicAndControlPopups) {

@@ -54,6 +54,7 @@ DriverPackage::DriverPackage(const std::wstring& driverName) : driverName_(drive
   printerName_ = driverName_ + L" queue " + std::wstring(tag.begin(), tag.end());
   const std::string port = rz::harness::ScratchFolderUnix() + "/rz-veldui-" + tag + ".bin";
   std::wstring portName(port.begin(), port.end());
+  portFile_ = fs::path(rz::harness::ZPathFromUnix(port)).wstring();
   PRINTER_INFO_2W info{};
   info.pPrinterName = printerName_.data();
   info.pPortName = portName.data();

@@ -22,6 +22,8 @@ class DriverPackage {
   const std::wstring& PrinterName() const { return printerName_; }
   const std::wstring& DriverName() const { return driverName_; }
   std::wstring PackageFile(const wchar_t* name) const { return (folder_ / name).wstring(); }
+  // The file the queue's port writes jobs to.
+  const std::wstring& PortFile() const { return portFile_; }
   // The plug-in loaded from the installed driver's folder.
   HMODULE Plugin() const { return plugin_; }
   template <typename F>
@@ -31,7 +33,7 @@ class DriverPackage {
 
  private:
   std::filesystem::path folder_;
-  std::wstring driverName_, printerName_;
+  std::wstring driverName_, printerName_, portFile_;
   HANDLE printer_ = nullptr;
   HMODULE plugin_ = nullptr;
 };

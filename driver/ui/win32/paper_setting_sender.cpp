@@ -33,4 +33,8 @@ int SendPaperSettingJob(const std::wstring& printerName, const driver::CustomPap
   return SendRawJob(printerName, L"Printer setting data", PaperSettingWrites(paper)) ? 1 : 0;
 }
 
+int SendBuzzerTest(const std::wstring& printerName, const std::vector<uint8_t>& bytes) {
+  return SendRawJob(printerName, L"Buzzer", {bytes}) ? 1 : 0;
+}
+
 }  // namespace rz::ui::win32
