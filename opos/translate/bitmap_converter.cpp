@@ -29,6 +29,30 @@ bool IsBlack(const Rgb& c) { return c.red == 0 && c.green == 0 && c.blue == 0; }
 
 int GreyLevel(const Rgb& c) { return (c.red + c.green + c.blue) / 3 / 4; }
 
+// One row by ordered dither: white where the grey level is not 0 and reaches the threshold.
+void DitherRow(const Rgb* colours, std::size_t width, std::size_t y, std::uint8_t* row) {
+  for (std::size_t x = 0; x < width; ++x) {
+    const int grey = GreyLevel(colours[x]);
+    if (grey != 0 && grey >= kThresholds[x % 8][y % 8]) SetRasterBit(row, static_cast<std::int64_t>(x));
+  }
+}
+
+// One row into two planes: white in both, black in the second only, any other colour in the
+// first only (a set bit is white).
+void SplitRow(const Rgb* colours, std::size_t width, std::uint8_t* row1, std::uint8_t* row2) {
+  for (std::size_t x = 0; x < width; ++x) {
+    const auto dot = static_cast<std::int64_t>(x);
+    if (IsWhite(colours[x])) {
+      SetRasterBit(row1, dot);
+      SetRasterBit(row2, dot);
+    } else if (IsBlack(colours[x])) {
+      SetRasterBit(row2, dot);
+    } else {
+      SetRasterBit(row1, dot);
+    }
+  }
+}
+
 }  // namespace
 
 int CBitmapConverter::LoadBitmapFile(const std::string& fileName, std::int32_t width, bool twoColours,
@@ -87,12 +111,18 @@ std::optional<RgbImage> CBitmapConverter::Scale(const DibImage& image, std::int3
   scaled.width = static_cast<std::int32_t>(paddedWidth);
   scaled.height = static_cast<std::int32_t>(rows);
   scaled.pixels.assign(static_cast<std::size_t>(paddedWidth * rows), Rgb{0xFF, 0xFF, 0xFF});
+  std::vector<std::int32_t> sourceColumn(static_cast<std::size_t>(width));
+  for (std::int64_t x = 0; x < width; ++x) {
+    sourceColumn[static_cast<std::size_t>(x)] = static_cast<std::int32_t>(x * image.width / width);
+  }
+  std::vector<Rgb> source(static_cast<std::size_t>(image.width));
+  std::int32_t sourceRowRead = -1;
   for (std::int64_t y = 0; y < rows; ++y) {
     const auto sourceRow = static_cast<std::int32_t>(y * image.height / rows);
+    if (sourceRow != sourceRowRead) image.ReadRow(sourceRow, source.data());
+    sourceRowRead = sourceRow;
     Rgb* row = scaled.pixels.data() + y * paddedWidth;
-    for (std::int64_t x = 0; x < width; ++x) {
-      row[x] = image.ColourAt(static_cast<std::int32_t>(x * image.width / width), sourceRow);
-    }
+    for (std::size_t x = 0; x < sourceColumn.size(); ++x) row[x] = source[static_cast<std::size_t>(sourceColumn[x])];
   }
   return scaled;
 }
@@ -100,22 +130,15 @@ std::optional<RgbImage> CBitmapConverter::Scale(const DibImage& image, std::int3
 MonoPlane CBitmapConverter::Resample(const RgbImage& image, MonoPlane* secondPlane) {
   MonoPlane first(image.width, image.height);
   if (secondPlane != nullptr) *secondPlane = MonoPlane(image.width, image.height);
-  for (std::int32_t y = 0; y < image.height; ++y) {
-    for (std::int32_t x = 0; x < image.width; ++x) {
-      const Rgb& colour = image.At(x, y);
-      if (secondPlane == nullptr) {
-        const int grey = GreyLevel(colour);
-        if (grey != 0 && grey >= kThresholds[static_cast<std::size_t>(x % 8)][static_cast<std::size_t>(y % 8)]) {
-          first.SetWhite(x, y);
-        }
-      } else if (IsWhite(colour)) {
-        first.SetWhite(x, y);
-        secondPlane->SetWhite(x, y);
-      } else if (IsBlack(colour)) {
-        secondPlane->SetWhite(x, y);
-      } else {
-        first.SetWhite(x, y);
-      }
+  const auto width = static_cast<std::size_t>(image.width);
+  const std::size_t rowBytes = first.RowBytes();
+  for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
+    const Rgb* colours = image.pixels.data() + y * width;
+    std::uint8_t* row1 = first.bits.data() + y * rowBytes;
+    if (secondPlane == nullptr) {
+      DitherRow(colours, width, y, row1);
+    } else {
+      SplitRow(colours, width, row1, secondPlane->bits.data() + y * rowBytes);
     }
   }
   return first;

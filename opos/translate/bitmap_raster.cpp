@@ -42,6 +42,29 @@ bool Fits(const RasterLayout& layout, std::int64_t rows, bool nv) {
   return across <= layout.recLineWidth && along <= limit;
 }
 
+// The first `count` dots of a plane row into a printer row from dot `margin`, inverted (black
+// prints), a byte at a time.
+void CopyRow(const std::uint8_t* source, std::int64_t count, std::int64_t margin, std::uint8_t* row) {
+  const auto shift = static_cast<int>(margin % 8);
+  std::uint8_t* out = row + margin / 8;
+  for (std::int64_t j = 0; j < count; j += 8) {
+    auto ink = static_cast<std::uint8_t>(~source[j / 8]);
+    if (count - j < 8) ink &= static_cast<std::uint8_t>(0xFF00 >> (count - j));  // the dots copied
+    out[j / 8] |= static_cast<std::uint8_t>(ink >> shift);
+    // Bits shifted into the next byte are copied dots, so that byte is inside the row.
+    const auto spill = static_cast<std::uint8_t>(ink << (8 - shift));
+    if (shift != 0 && spill != 0) out[j / 8 + 1] |= spill;
+  }
+}
+
+// The same, mirrored: the row's last copied dot goes first.
+void CopyRowMirrored(const MonoPlane& plane, std::int32_t k, std::int64_t count, std::int64_t margin,
+                     std::uint8_t* row) {
+  for (std::int64_t j = 0; j < count; ++j) {
+    if (!plane.IsWhite(static_cast<std::int32_t>(count - 1 - j), k)) SetRasterBit(row, margin + j);
+  }
+}
+
 // Rows of `rowBytes`; DIB row k (bottom first) becomes row n - 1 - k, or row k when turned,
 // and its dots go in from `margin`, inverted (black prints), mirrored when turned.
 std::vector<std::uint8_t> CopyPlane(const MonoPlane& plane, std::int64_t count, std::int64_t margin,
@@ -51,11 +74,10 @@ std::vector<std::uint8_t> CopyPlane(const MonoPlane& plane, std::int64_t count, 
   const std::int64_t copied = std::min<std::int64_t>(count, plane.width);
   for (std::int64_t k = 0; k < rows; ++k) {
     std::uint8_t* row = out.data() + (flip ? k : rows - 1 - k) * rowBytes;
-    for (std::int64_t j = 0; j < copied; ++j) {
-      const std::int64_t source = flip ? copied - 1 - j : j;
-      if (!plane.IsWhite(static_cast<std::int32_t>(source), static_cast<std::int32_t>(k))) {
-        SetRasterBit(row, margin + j);
-      }
+    if (flip) {
+      CopyRowMirrored(plane, static_cast<std::int32_t>(k), copied, margin, row);
+    } else {
+      CopyRow(plane.bits.data() + static_cast<std::size_t>(k) * plane.RowBytes(), copied, margin, row);
     }
   }
   return out;

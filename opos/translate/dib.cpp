@@ -1,6 +1,7 @@
 #include "opos/translate/dib.h"
 
 #include <algorithm>
+#include <array>
 
 namespace rz::opos {
 namespace {
@@ -110,17 +111,28 @@ DibStatus ParseDib(std::span<const std::uint8_t> packed, DibImage& out) {
   return DibStatus::kOk;
 }
 
-Rgb DibImage::ColourAt(std::int32_t x, std::int32_t y) const {
+void DibImage::ReadRow(std::int32_t y, Rgb* out) const {
   const std::int32_t stored = topDown ? height - 1 - y : y;
   const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(stored) * stride;
+  const auto count = static_cast<std::size_t>(width);
   if (bitCount == 24) {
-    const std::uint8_t* pixel = row + static_cast<std::size_t>(x) * 3;
-    return Rgb{pixel[2], pixel[1], pixel[0]};
+    for (std::size_t x = 0; x < count; ++x, row += 3) out[x] = Rgb{row[2], row[1], row[0]};
+    return;
   }
-  const auto bitOffset = static_cast<std::size_t>(x) * static_cast<std::size_t>(bitCount);
-  const int shift = 8 - bitCount - static_cast<int>(bitOffset % 8);
-  const std::size_t index = (row[bitOffset / 8] >> shift) & ((1u << bitCount) - 1);
-  return index < palette.size() ? palette[index] : Rgb{};
+  // Every index a pixel of this depth can hold, looked up once.
+  std::array<Rgb, 256> colours{};
+  std::copy_n(palette.begin(), std::min<std::size_t>(palette.size(), colours.size()), colours.begin());
+  if (bitCount == 8) {
+    for (std::size_t x = 0; x < count; ++x) out[x] = colours[row[x]];
+    return;
+  }
+  const auto depth = static_cast<std::size_t>(bitCount);
+  const unsigned mask = (1u << bitCount) - 1;
+  for (std::size_t x = 0; x < count; ++x) {
+    const std::size_t bitOffset = x * depth;
+    const auto shift = 8 - depth - bitOffset % 8;
+    out[x] = colours[(row[bitOffset / 8] >> shift) & mask];
+  }
 }
 
 }  // namespace rz::opos

@@ -23,9 +23,9 @@ struct DibImage {
   std::vector<std::uint8_t> pixels;
   std::size_t stride = 0;  // bytes per stored row, a multiple of 4
 
-  // The colour of pixel x in row y counted from the bottom row. An index past the colour
-  // table reads black.
-  Rgb ColourAt(std::int32_t x, std::int32_t y) const;
+  // The colours of row y counted from the bottom row, `width` of them. An index past the
+  // colour table reads black.
+  void ReadRow(std::int32_t y, Rgb* out) const;
 };
 
 enum class DibStatus { kOk, kBadFormat };

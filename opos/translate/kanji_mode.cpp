@@ -46,7 +46,7 @@ class KanjiPass {
 
   // Embedded data and bar-code bodies are copied as they are; the mode stays as it was.
   bool CopyCountedBody() {
-    const auto escape = MatchCountedEscape(data_, at_);
+    const auto escape = data_[at_] == kEsc ? MatchCountedEscape(data_, at_) : std::nullopt;
     if (!escape) return false;
     const std::size_t bodyStart = at_ + escape->sequenceLength;
     const std::size_t end = bodyStart + escape->PresentBody(bodyStart, data_.size());

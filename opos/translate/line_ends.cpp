@@ -8,7 +8,8 @@ std::vector<std::uint8_t> NormalizeLineEnds(std::span<const std::uint8_t> data) 
   out.reserve(data.size());
   std::size_t at = 0;
   while (at < data.size()) {
-    if (const auto escape = MatchCountedEscape(data, at)) {
+    const auto escape = data[at] == kEsc ? MatchCountedEscape(data, at) : std::nullopt;
+    if (escape) {
       // Embedded data and bar-code bodies go through untouched, CR LF included.
       const std::size_t bodyStart = at + escape->sequenceLength;
       const std::size_t end = bodyStart + escape->PresentBody(bodyStart, data.size());

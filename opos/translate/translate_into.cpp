@@ -21,10 +21,17 @@ void TranslateInto(CPrintData& block, std::span<const std::uint8_t> data, int pa
   AddContextItem(block, leading.rotated ? kItemLineSpacingRotated : kItemLineSpacing, leading.lineSpacing);
   AddContextItem(block, leading.rotated ? kItemSettingHeaderRotated : kItemSettingHeader, -1);
 
-  std::vector<std::uint8_t> work(data.begin(), data.end());
-  if ((passFlags & kSkipLineEndPass) == 0) work = NormalizeLineEnds(work);
-  if ((passFlags & kSkipKanjiPass) == 0) work = InsertKanjiMode(work, system);
-  TokenizeEscapeSequences(work, block, hooks);
+  std::span<const std::uint8_t> text = data;
+  std::vector<std::uint8_t> work;
+  if ((passFlags & kSkipLineEndPass) == 0) {
+    work = NormalizeLineEnds(text);
+    text = work;
+  }
+  if ((passFlags & kSkipKanjiPass) == 0) {
+    work = InsertKanjiMode(text, system);
+    text = work;
+  }
+  TokenizeEscapeSequences(text, block, hooks);
 }
 
 }  // namespace rz::opos

@@ -1,8 +1,8 @@
 #include "raster.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace rz::cmnd {
@@ -12,19 +12,26 @@ constexpr int32_t kBlockRows = 48;
 constexpr int32_t kMaxOffset = 71;  // byte offset of the first sent dot, at most 568 dots
 constexpr int32_t kMaxRowBytes = 255;
 
-// Source byte (white bits, first pixel on top) to printer byte (ink bits, first dot at bit 0).
-constexpr std::array<uint8_t, 256> MakeInkTable() {
-  std::array<uint8_t, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    uint8_t out = 0;
-    for (int k = 0; k < 8; ++k) {
-      if (((b >> (7 - k)) & 1) == 0) out |= static_cast<uint8_t>(1 << k);
-    }
-    table[b] = out;
-  }
-  return table;
+// Eight source bytes (white bits, first pixel on top) to printer bytes (ink bits, first dot at
+// bit 0): inverted, and the bits of each byte reversed.
+uint64_t InkWord(uint64_t white) {
+  uint64_t v = ~white;
+  v = ((v >> 1) & 0x5555555555555555) | ((v & 0x5555555555555555) << 1);
+  v = ((v >> 2) & 0x3333333333333333) | ((v & 0x3333333333333333) << 2);
+  return ((v >> 4) & 0x0F0F0F0F0F0F0F0F) | ((v & 0x0F0F0F0F0F0F0F0F) << 4);
 }
-constexpr auto kInk = MakeInkTable();
+
+// `count` source bytes of a row from byte `from` to printer bytes, eight at a time.
+void InkBytes(const uint8_t* row, int32_t from, int32_t count, uint8_t* out) {
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, row + from + i, sizeof word);
+    word = InkWord(word);
+    std::memcpy(out + i, &word, sizeof word);
+  }
+  for (; i < count; ++i) out[i] = static_cast<uint8_t>(InkWord(row[from + i]));  // the low byte alone
+}
 
 // The sent part of a row: byte offset x, n bytes, dots firstDot..rightEdge.
 struct RasterSpan {
@@ -51,13 +58,11 @@ bool IsWhitePixel(const uint8_t* p) { return p[0] == 0xFF && p[1] == 0xFF && p[2
 // Left and right inked pixel of one row, or false when the row has none.
 bool RowInk(const BandView& band, const uint8_t* row, int32_t& left, int32_t& right) {
   if (!band.twoColour) {
-    int32_t first = -1, last = -1;
-    for (int32_t i = 0; i < band.stride; ++i) {
-      if (row[i] == 0xFF) continue;
-      if (first < 0) first = i;
-      last = i;
-    }
-    if (first < 0) return false;
+    int32_t first = 0;
+    while (first < band.stride && row[first] == 0xFF) ++first;
+    if (first == band.stride) return false;
+    int32_t last = band.stride - 1;
+    while (row[last] == 0xFF) --last;
     left = 8 * first;
     right = 8 * last + 7;
     return true;
@@ -96,10 +101,9 @@ int PlaneLevel(const uint8_t* pixel, int plane) {
 }  // namespace
 
 bool IsBlankRow(const uint8_t* row, int32_t stride) {
-  for (int32_t i = 0; i < stride; ++i) {
-    if (row[i] != 0xFF) return false;
-  }
-  return true;
+  uint8_t white = 0xFF;  // a whole row at once: the compiler takes many bytes a step
+  for (int32_t i = 0; i < stride; ++i) white &= row[i];
+  return white == 0xFF;
 }
 
 InkBox FindBandBounds(const BandView& band, int32_t firstRow, int32_t rowCount) {
@@ -175,20 +179,17 @@ bool BandEncoder::SendRasterBlocks(const BandView& band, int32_t firstRow, int32
 
 bool BandEncoder::SendRasterRows(const BandView& band, int32_t firstRow, int32_t rowCount) {
   const RasterSpan s = CutToInk(FindBandBounds(band, firstRow, rowCount), band.width);
-  std::vector<uint8_t> block;
-  block.reserve(6 + static_cast<size_t>(s.n) * rowCount);
-  block.insert(block.end(), {0x1D, 0x65, 0x76, static_cast<uint8_t>(s.x),
-                             static_cast<uint8_t>(s.n), static_cast<uint8_t>(rowCount)});
+  std::vector<uint8_t> block(6 + static_cast<size_t>(s.n) * rowCount);
+  const uint8_t header[] = {0x1D, 0x65, 0x76, static_cast<uint8_t>(s.x), static_cast<uint8_t>(s.n),
+                            static_cast<uint8_t>(rowCount)};
+  std::memcpy(block.data(), header, sizeof header);
   const int lastDots = s.rightEdge - s.firstDot - 8 * (s.n - 1) + 1;  // 1..8, or less if empty
   const uint8_t lastMask = lastDots >= 8 ? 0xFF : lastDots <= 0 ? 0 : (1u << lastDots) - 1;
-  for (int32_t y = firstRow; y < firstRow + rowCount; ++y) {
-    const uint8_t* row = Row(band, y);
-    for (int32_t j = 0; j < s.n; ++j) {
-      const int32_t source = s.x + j;
-      uint8_t ink = source < band.stride ? kInk[row[source]] : 0;
-      if (j == s.n - 1) ink &= lastMask;
-      block.push_back(ink);
-    }
+  const int32_t present = std::clamp(band.stride - s.x, 0, s.n);  // bytes past the row stay 0
+  uint8_t* out = block.data() + sizeof header;
+  for (int32_t y = firstRow; y < firstRow + rowCount; ++y, out += s.n) {
+    InkBytes(Row(band, y), s.x, present, out);
+    out[s.n - 1] &= lastMask;
   }
   return out_.Put(block);
 }

@@ -68,6 +68,29 @@ INSTANTIATE_TEST_SUITE_P(
                       MarginCase{"fills_the_line", -3, 1, 573, 0}, MarginCase{"unaligned_width", -2, 1, 13, 280}),
     [](const auto& info) { return std::string(info.param.name); });
 
+bool Scattered(std::int32_t x, std::int32_t y) { return (x * 7 + y * 3) % 5 == 0; }
+
+// Every dot lands at its place whatever the margin's bit offset, and only `count` dots of each
+// row are copied.
+TEST(RasterMarginTest, ScatteredDotsKeepTheirPlacesAtEveryBitOffset) {
+  const MonoPlane plane = MakePlane(37, 4, Scattered);
+  for (std::int32_t margin = 0; margin < 10; ++margin) {
+    for (const std::int32_t count : {37, 30, 5}) {
+      int status = -1;
+      const auto image = CBitmapConverter::BuildRasterData(plane, nullptr, Layout(margin, 576, count, 1), &status);
+      ASSERT_NE(image, nullptr);
+      const std::int32_t rowBytes = (plane.width + margin + 7) / 8;
+      for (std::int32_t y = 0; y < 4; ++y) {
+        const std::uint8_t* row = image->plane1.data() + y * rowBytes;
+        for (std::int32_t x = 0; x < rowBytes * 8; ++x) {
+          const bool dot = x >= margin && x < margin + count && Scattered(x - margin, y);
+          ASSERT_EQ(GetRasterBit(row, x), dot) << "margin " << margin << " count " << count << " x " << x;
+        }
+      }
+    }
+  }
+}
+
 struct FitCase {
   const char* name;
   std::int32_t height;
