@@ -179,6 +179,9 @@ void StatusWindow::Refresh() {
   if (std::wcscmp(message_, Wide(text.text)) != 0 || !initialised_) {
     CopyText(message_, 2048, Wide(text.text));
     SetText(IDC_MESSAGE, message_);
+    // Shown from its first line, nothing selected.
+    SendDlgItemMessageW(dialog_, IDC_MESSAGE, EM_SETSEL, 0, 0);
+    SendDlgItemMessageW(dialog_, IDC_MESSAGE, EM_SCROLLCARET, 0, 0);
   }
   CopyText(statusLine_, 512, Wide(text.statusLine));
   EnableWindow(GetDlgItem(dialog_, IDOK_STATUS), text.okEnabled);
