@@ -12,6 +12,8 @@
 
 #include "shared_status_block.h"
 #include "standin_printer_driver.h"
+#include "status_monitor_process.h"
+#include "test_printer.h"
 #include "test_lock.h"
 #include "tray_standin.h"
 #include "wait_until.h"
@@ -24,16 +26,8 @@ using rz::harness::WaitUntil;
 constexpr UINT kTrayMessage = 0x8064;
 constexpr int kOkButton = 1044;
 constexpr int kCancelButton = 1047;
-constexpr int kMessage = 1060;
-constexpr int kUser = 1050;
-constexpr int kDocument = 1031;
 
 
-std::wstring TextOf(HWND window) {
-  wchar_t text[4096] = {};
-  SendMessageW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text));
-  return text;
-}
 
 std::string Utf8(const std::wstring& text) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -41,39 +35,6 @@ std::string Utf8(const std::wstring& text) {
   WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
   return out;
 }
-
-// A printer with the status monitor's driver, made for the test and deleted afterwards.
-class TestPrinter {
- public:
-  TestPrinter(const std::wstring& name, const std::wstring& port, DWORD attributes) : name_(name) {
-    rz::standins::InstallStandinPrinterDriver(L"RZ240 Raster");
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = name_.data();
-    std::wstring portName = port;
-    info.pPortName = portName.data();
-    info.pDriverName = const_cast<LPWSTR>(L"RZ240 Raster");
-    info.pPrintProcessor = const_cast<LPWSTR>(L"WinPrint");
-    info.pDatatype = const_cast<LPWSTR>(L"RAW");
-    info.Attributes = attributes;
-    HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-    if (printer) ClosePrinter(printer);
-    ok_ = printer != nullptr;
-  }
-  ~TestPrinter() {
-    HANDLE printer = nullptr;
-    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (OpenPrinterW(name_.data(), &printer, &all)) {
-      DeletePrinter(printer);
-      ClosePrinter(printer);
-    }
-  }
-  bool Ok() const { return ok_; }
-  const std::wstring& Name() const { return name_; }
-
- private:
-  std::wstring name_;
-  bool ok_ = false;
-};
 
 class StatusMonitorTest : public ::testing::Test {
  protected:
@@ -89,49 +50,12 @@ class StatusMonitorTest : public ::testing::Test {
     ASSERT_TRUE(block);
   }
   void TearDown() override {
-    if (process.hProcess) {
-      if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
-      WaitForSingleObject(process.hProcess, 10000);
-      CloseHandle(process.hProcess);
-    }
     SetEnvironmentVariableW(L"RZ_MESSAGE_BOX_LOG", nullptr);
     DeleteFileW(boxLog.c_str());
   }
 
-  // Starts the status monitor and waits for its window.
-  HWND Start() {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    std::wstring line = L"\"" + std::wstring(ZENQSTM_PATH) + L"\"";
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-      return nullptr;
-    }
-    CloseHandle(process.hThread);
-    WaitUntil([&] { return (dialog = FindDialog()) != nullptr || Ended(); });
-    return dialog;
-  }
-  HWND FindDialog() const {
-    struct Search {
-      DWORD pid;
-      HWND found;
-    } search{process.dwProcessId, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(data);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(window, &pid);
-          wchar_t className[16] = {};
-          GetClassNameW(window, className, 16);
-          if (pid == s->pid && std::wstring(className) == L"#32770") {
-            s->found = window;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
-  bool Ended() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }
+  HWND Start() { return dialog = zenqstm.Start(); }
+  bool Ended() const { return zenqstm.Ended(); }
 
   void Seed(int code, const std::string& document = "") {
     block->Update([&](monitor::StatusBlock& b) {
@@ -142,8 +66,8 @@ class StatusMonitorTest : public ::testing::Test {
       monitor::SetField(b.documentName, document);
     });
   }
-  std::wstring Message() const { return TextOf(GetDlgItem(dialog, kMessage)); }
-  bool InTray() const { return !IsWindowVisible(dialog); }
+  std::wstring Message() const { return zenqstm.Field(StatusMonitorProcess::kMessage); }
+  bool InTray() const { return zenqstm.InTray(); }
   std::string Boxes() const {
     std::ifstream in{std::filesystem::path(boxLog)};
     std::stringstream text;
@@ -157,7 +81,7 @@ class StatusMonitorTest : public ::testing::Test {
   TestPrinter printer{L"RZ240 STM test " + std::to_wstring(GetCurrentProcessId()), L"COM7:", PRINTER_ATTRIBUTE_ENABLE_BIDI};
   std::unique_ptr<monitor::SharedStatusBlock> block;
   std::wstring boxLog;
-  PROCESS_INFORMATION process{};
+  StatusMonitorProcess zenqstm;
   HWND dialog = nullptr;
 };
 
@@ -180,8 +104,8 @@ TEST_F(StatusMonitorTest, SeededCodesShowTheirTextNamesAndOkState) {
     EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, kOkButton)) != FALSE, c.okEnabled) << c.code;
   }
   EXPECT_EQ(TextOf(dialog), L"RZ240 shop COM7: Status Monitor");
-  EXPECT_EQ(TextOf(GetDlgItem(dialog, kUser)), L"clerk");
-  EXPECT_EQ(TextOf(GetDlgItem(dialog, kDocument)), L"Invoice 4");
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, StatusMonitorProcess::kUser)), L"clerk");
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, StatusMonitorProcess::kDocument)), L"Invoice 4");
 }
 
 TEST_F(StatusMonitorTest, PaperEndPopsTheWindowUpAndOnlineSendsItBackToTheTray) {
