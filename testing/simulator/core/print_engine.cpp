@@ -16,20 +16,46 @@ int Param(const Command& c, std::size_t at) { return c.At(at); }
 // Parameters given either as a number or as its digit character ('0', '1', ...).
 int Choice(std::uint8_t n) { return n >= '0' ? n - '0' : n; }
 
+constexpr int kCode128 = 73;
+
+// The text under a bar code. Code 128 data carries code-set selectors and function
+// characters ("{A", "{B", "{C", "{S", "{1" ...) that are not printed, "{{" for a "{", and in
+// code set C one byte per pair of digits.
+Bytes HriText(int symbology, ByteView data) {
+  if (symbology != kCode128) return Bytes(data.begin(), data.end());
+  Bytes text;
+  bool setC = false;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '{' && i + 1 < data.size()) {
+      const std::uint8_t next = data[++i];
+      if (next == '{') text.push_back('{');
+      if (next == 'A' || next == 'B' || next == 'C') setC = next == 'C';
+    } else if (setC) {
+      text.push_back(static_cast<std::uint8_t>('0' + data[i] / 10 % 10));
+      text.push_back(static_cast<std::uint8_t>('0' + data[i] % 10));
+    } else {
+      text.push_back(data[i]);
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 int PrintEngine::Style::CellWidth() const { return (font == 0 ? 12 : 9) * widthScale + rightSpacing; }
 int PrintEngine::Style::CellHeight() const { return (font == 0 ? 24 : 17) * heightScale; }
 
 bool PrintEngine::Execute(const Command& c) {
-  return ExecuteText(c) || ExecuteFeedOrCut(c) || ExecuteLayout(c) || ExecuteGraphics(c);
+  return ExecuteText(c) || ExecuteFeedOrCut(c) || ExecuteLayout(c) || ExecutePageMode(c) || ExecuteGraphics(c);
 }
 
 void PrintEngine::Initialise() {
+  if (pageMode_) LeavePageMode(false);
   style_ = Style{};
   align_ = 0;
+  lineStarted_ = false;
   leftMargin_ = 0;
-  printWidth_ = paper_.Width();
+  printWidth_ = paper_->Width();
   lineSpacing_ = kDefaultLineSpacing;
   line_.clear();
   lineX_ = lineHeight_ = 0;
@@ -37,7 +63,6 @@ void PrintEngine::Initialise() {
   barHeight_ = 162;
   barWidth_ = 3;
   hriPosition_ = 0;
-  pageMode_ = false;
 }
 
 void PrintEngine::Restart() {
@@ -88,7 +113,7 @@ bool PrintEngine::ExecuteFeedOrCut(const Command& c) {
     case CommandId::LineFeed: LineFeed(VerticalDots(lineSpacing_)); return true;
     case CommandId::FormFeed:
       y_ += PrintLine();
-      pageMode_ = false;
+      if (pageMode_) LeavePageMode(true);
       return true;
     case CommandId::EscFeedDots: LineFeed(VerticalDots(n)); return true;
     case CommandId::EscFeedLines: LineFeed(static_cast<int>(n) * VerticalDots(lineSpacing_)); return true;
@@ -109,29 +134,84 @@ bool PrintEngine::ExecuteLayout(const Command& c) {
   const unsigned n16 = c.length >= 4 ? Le16(c.bytes, 2) : 0;
   switch (c.id) {
     case CommandId::EscAlign: align_ = std::clamp(Choice(c.At(2)), 0, 2); return true;
-    case CommandId::GsLeftMargin: leftMargin_ = std::min<int>(n16, paper_.Width() - 1); return true;
-    case CommandId::GsPrintWidth: printWidth_ = n16 ? std::min<int>(n16, paper_.Width()) : paper_.Width(); return true;
+    case CommandId::GsLeftMargin: leftMargin_ = std::min<int>(n16, paper_->Width() - 1); return true;
+    case CommandId::GsPrintWidth: printWidth_ = n16 ? std::min<int>(n16, paper_->Width()) : paper_->Width(); return true;
     case CommandId::EscAbsolutePosition: lineX_ = std::min<int>(n16, printWidth_); return true;
     case CommandId::EscRelativePosition:
       lineX_ = std::clamp(lineX_ + static_cast<std::int16_t>(n16), 0, printWidth_);
       return true;
-    case CommandId::EscPageMode: pageMode_ = true; return true;
-    case CommandId::EscStandardMode: pageMode_ = false; return true;
-    case CommandId::EscPrintDirection: case CommandId::EscPrintArea: case CommandId::GsVerticalPosition:
-    case CommandId::GsRelativeVertical:
-      return true;  // page-mode geometry: printed as in standard mode
     case CommandId::RsSetting: {  // the print settings: character modes and alignment back to normal
       style_ = Style{};
       style_.font = c.At(1) == 0 ? 0 : 1;
       align_ = 0;
       lineSpacing_ = c.At(3);
-      leftMargin_ = std::min<int>(Le16(c.bytes, 7), paper_.Width() - 1);
-      const int width = static_cast<int>(Le16(c.bytes, 9));
-      printWidth_ = width ? std::min(width, paper_.Width()) : paper_.Width();
+      if (!pageMode_) {
+        leftMargin_ = std::min<int>(Le16(c.bytes, 7), paper_->Width() - 1);
+        const int width = static_cast<int>(Le16(c.bytes, 9));
+        printWidth_ = width ? std::min(width, paper_->Width()) : paper_->Width();
+      }
       return true;
     }
     default: return false;
   }
+}
+
+bool PrintEngine::ExecutePageMode(const Command& c) {
+  switch (c.id) {
+    case CommandId::EscPageMode:
+      if (!pageMode_) EnterPageMode();
+      return true;
+    case CommandId::EscStandardMode:
+      if (pageMode_) LeavePageMode(false);
+      return true;
+    case CommandId::EscPrintDirection:
+      if (!pageMode_) return true;
+      page_.SetDirection(Choice(c.At(2)) & 3);
+      break;
+    case CommandId::EscPrintArea: {
+      if (!pageMode_) return true;
+      const int width = static_cast<int>(Le16(c.bytes, 6));
+      page_.SetArea({static_cast<int>(Le16(c.bytes, 2)), VerticalDots(Le16(c.bytes, 4)),
+                     width > 0 ? width : roll_.Width(), VerticalDots(Le16(c.bytes, 8))});
+      break;
+    }
+    case CommandId::GsVerticalPosition:
+      if (pageMode_) y_ = VerticalDots(Le16(c.bytes, 2));
+      return true;
+    case CommandId::GsRelativeVertical: {
+      const int units = static_cast<std::int16_t>(Le16(c.bytes, 2));
+      if (pageMode_) y_ = std::max(0, y_ + (units < 0 ? -VerticalDots(-units) : VerticalDots(units)));
+      return true;
+    }
+    default: return false;
+  }
+  // A new direction or area starts the page afresh.
+  paper_ = &page_.Content();
+  y_ = 0;
+  printWidth_ = paper_->Width();
+  return true;
+}
+
+void PrintEngine::EnterPageMode() {
+  y_ += PrintLine();
+  standard_ = {y_, leftMargin_, printWidth_};
+  pageMode_ = true;
+  page_.Begin(roll_.Width());
+  paper_ = &page_.Content();
+  y_ = 0;
+  leftMargin_ = 0;
+  printWidth_ = paper_->Width();
+}
+
+void PrintEngine::LeavePageMode(bool print) {
+  line_.clear();
+  lineX_ = lineHeight_ = 0;
+  lineStarted_ = false;
+  paper_ = &roll_;
+  pageMode_ = false;
+  y_ = standard_.y + (print ? page_.PrintOnto(roll_, standard_.y) : 0);
+  leftMargin_ = standard_.leftMargin;
+  printWidth_ = standard_.printWidth;
 }
 
 bool PrintEngine::ExecuteGraphics(const Command& c) {
@@ -184,9 +264,16 @@ void PrintEngine::ExecuteGraphicsFunction(ByteView body) {
   }
 }
 
+void PrintEngine::StartLine() {
+  if (lineStarted_) return;
+  lineStarted_ = true;
+  lineAlign_ = align_;
+}
+
 void PrintEngine::AddGlyph(std::uint8_t code) {
   const int width = style_.CellWidth();
   if (lineX_ > 0 && lineX_ + width > printWidth_) LineFeed(VerticalDots(lineSpacing_));
+  StartLine();
   line_.push_back({code, lineX_, style_});
   lineX_ += width;
 }
@@ -201,11 +288,12 @@ int PrintEngine::PrintLine() {
   if (line_.empty() && lineHeight_ == 0) return 0;
   int height = lineHeight_;
   for (const auto& g : line_) height = std::max(height, g.style.CellHeight());
-  const int x0 = AlignedX(lineX_);
+  const int x0 = AlignedX(lineX_, lineStarted_ ? lineAlign_ : align_);
   for (const auto& g : line_) DrawGlyph(g, x0 + g.x, y_ + height);
   line_.clear();
   lineX_ = lineHeight_ = 0;
-  paper_.Reach(y_ + height);
+  lineStarted_ = false;
+  paper_->Reach(y_ + height);
   return height;
 }
 
@@ -217,7 +305,7 @@ void PrintEngine::DrawGlyph(const Glyph& g, int x, int bottom) {
   const int top = bottom - s.CellHeight();
   const int left = x + (fontA ? 1 : 2) * s.widthScale;
   const int cellWidth = s.CellWidth() - s.rightSpacing;
-  if (s.reverse) paper_.Fill(x, top, cellWidth, s.CellHeight(), s.ink);
+  if (s.reverse) paper_->Fill(x, top, cellWidth, s.CellHeight(), s.ink);
   const Ink ink = s.reverse ? Ink::White : s.ink;
   const auto& rows = GlyphOf(g.code);
   for (int r = 0; r < kGlyphHeight; ++r) {
@@ -225,29 +313,29 @@ void PrintEngine::DrawGlyph(const Glyph& g, int x, int bottom) {
       if (!(rows[r] & (0x10 >> col))) continue;
       const int dx = left + col * sx;
       const int dy = top + s.heightScale + r * sy;
-      paper_.Fill(dx, dy, sx, sy, ink, s.reverse);
-      if (s.emphasis) paper_.Fill(dx + s.widthScale, dy, sx, sy, ink, s.reverse);
+      paper_->Fill(dx, dy, sx, sy, ink, s.reverse);
+      if (s.emphasis) paper_->Fill(dx + s.widthScale, dy, sx, sy, ink, s.reverse);
     }
   }
-  if (s.underline > 0) paper_.Fill(x, bottom - s.underline, cellWidth, s.underline, s.ink);
+  if (s.underline > 0) paper_->Fill(x, bottom - s.underline, cellWidth, s.underline, s.ink);
 }
 
 void PrintEngine::LineFeed(int dots) {
   const int height = PrintLine();
   y_ += std::max(height, dots);
-  paper_.Reach(y_);
+  paper_->Reach(y_);
 }
 
 void PrintEngine::Cut() {
   y_ += PrintLine();
-  for (int x = 0; x < paper_.Width(); x += 12) paper_.Fill(x, y_, 8, 2, Ink::CutMark);
+  for (int x = 0; x < paper_->Width(); x += 12) paper_->Fill(x, y_, 8, 2, Ink::CutMark);
   y_ += 2;
-  paper_.Reach(y_);
+  paper_->Reach(y_);
 }
 
-int PrintEngine::AlignedX(int width) const {
+int PrintEngine::AlignedX(int width, int align) const {
   const int room = std::max(0, printWidth_ - width);
-  return leftMargin_ + (align_ == 1 ? room / 2 : align_ == 2 ? room : 0);
+  return leftMargin_ + (align == 1 ? room / 2 : align == 2 ? room : 0);
 }
 
 int PrintEngine::VerticalDots(unsigned units) const {
@@ -264,7 +352,7 @@ void PrintEngine::Bits(ByteView rows, int bytesPerRow, int height, int x, int y,
       if (b == 0) continue;
       for (int bit = 0; bit < 8; ++bit) {
         const bool on = lsbFirst ? (b >> bit) & 1 : (b >> (7 - bit)) & 1;
-        if (on) paper_.Fill(x + (i * 8 + bit) * scaleX, y + row * scaleY, scaleX, scaleY, ink);
+        if (on) paper_->Fill(x + (i * 8 + bit) * scaleX, y + row * scaleY, scaleX, scaleY, ink);
       }
     }
   }
@@ -279,7 +367,7 @@ void PrintEngine::RasterImage(const Command& c) {  // GS v 0 m xL xH yL yH d...
   y_ += PrintLine();
   Bits(c.Tail(8), bytesPerRow, height, AlignedX(bytesPerRow * 8 * scaleX), y_, false, scaleX, scaleY, Ink::Black);
   y_ += height * scaleY;
-  paper_.Reach(y_);
+  paper_->Reach(y_);
 }
 
 void PrintEngine::RasterRows(const Command& c) {  // GS e v x n r d...: first dot in the low bit
@@ -287,7 +375,7 @@ void PrintEngine::RasterRows(const Command& c) {  // GS e v x n r d...: first do
   y_ += PrintLine();
   Bits(c.Tail(6), c.At(4), rows, c.At(3) * 8, y_, true, 1, 1, Ink::Black);
   y_ += rows;
-  paper_.Reach(y_);
+  paper_->Reach(y_);
 }
 
 void PrintEngine::TwoColourRows(const Command& c) {  // GS e v FF sL sH records FF
@@ -311,7 +399,7 @@ void PrintEngine::TwoColourRows(const Command& c) {  // GS e v FF sL sH records 
     }
   }
   y_ = std::max(row[0], row[1]);
-  paper_.Reach(y_);
+  paper_->Reach(y_);
 }
 
 void PrintEngine::PrintImage(const GraphicImage& image, int scaleX, int scaleY) {
@@ -322,7 +410,7 @@ void PrintEngine::PrintImage(const GraphicImage& image, int scaleX, int scaleY) 
          p == 0 ? Ink::Black : Ink::Second);
   }
   y_ += image.height * scaleY;
-  paper_.Reach(y_);
+  paper_->Reach(y_);
 }
 
 void PrintEngine::BitImage(const Command& c) {  // ESC * m nL nH: columns of 8 or 24 dots, top bit first
@@ -333,6 +421,7 @@ void PrintEngine::BitImage(const Command& c) {  // ESC * m nL nH: columns of 8 o
   const int scaleX = (m % 2 == 0) ? 2 : 1;
   const int scaleY = tall ? 1 : 3;
   const ByteView data = c.Tail(5);
+  StartLine();
   const int x0 = leftMargin_ + lineX_;
   for (int col = 0; col < columns; ++col) {
     for (int b = 0; b < bytesPerColumn; ++b) {
@@ -340,7 +429,7 @@ void PrintEngine::BitImage(const Command& c) {  // ESC * m nL nH: columns of 8 o
       if (at >= data.size()) break;
       for (int bit = 0; bit < 8; ++bit) {
         if ((data[at] >> (7 - bit)) & 1) {
-          paper_.Fill(x0 + col * scaleX, y_ + (b * 8 + bit) * scaleY, scaleX, scaleY, style_.ink);
+          paper_->Fill(x0 + col * scaleX, y_ + (b * 8 + bit) * scaleY, scaleX, scaleY, style_.ink);
         }
       }
     }
@@ -359,15 +448,16 @@ void PrintEngine::Barcode(const Command& c) {  // drawn as a stand-in pattern of
   }
   modules.insert(modules.end(), {true, false, true});
   y_ += PrintLine();
-  if (hriPosition_ & 1) Hri(data);
+  const Bytes hri = HriText(c.At(2), data);
+  if (hriPosition_ & 1) Hri(hri);
   const int width = std::min(static_cast<int>(modules.size()) * barWidth_, printWidth_);
   const int x = AlignedX(width);
   for (std::size_t i = 0; i < modules.size(); ++i) {
-    if (modules[i]) paper_.Fill(x + static_cast<int>(i) * barWidth_, y_, barWidth_, barHeight_, Ink::Black);
+    if (modules[i]) paper_->Fill(x + static_cast<int>(i) * barWidth_, y_, barWidth_, barHeight_, Ink::Black);
   }
   y_ += barHeight_;
-  if (hriPosition_ & 2) Hri(data);
-  paper_.Reach(y_);
+  if (hriPosition_ & 2) Hri(hri);
+  paper_->Reach(y_);
 }
 
 void PrintEngine::Hri(ByteView text) {
@@ -392,19 +482,19 @@ void PrintEngine::Symbol(const Command& c) {  // GS ( k: a stand-in square or st
   const int width = qr ? modules * symbolModule_ : std::min(printWidth_, 300);
   const int height = qr ? width : 90;
   const int x = AlignedX(width);
-  paper_.Fill(x, y_, width, 2, Ink::Black);
-  paper_.Fill(x, y_ + height - 2, width, 2, Ink::Black);
-  paper_.Fill(x, y_, 2, height, Ink::Black);
-  paper_.Fill(x + width - 2, y_, 2, height, Ink::Black);
+  paper_->Fill(x, y_, width, 2, Ink::Black);
+  paper_->Fill(x, y_ + height - 2, width, 2, Ink::Black);
+  paper_->Fill(x, y_, 2, height, Ink::Black);
+  paper_->Fill(x + width - 2, y_, 2, height, Ink::Black);
   for (std::size_t i = 0; qr && !symbolData_.empty() && i < static_cast<std::size_t>(modules * modules); ++i) {
     const std::uint8_t b = symbolData_[(i / 8) % symbolData_.size()];
     if ((b >> (i % 8)) & 1) {
-      paper_.Fill(x + static_cast<int>(i % modules) * symbolModule_, y_ + static_cast<int>(i / modules) * symbolModule_,
+      paper_->Fill(x + static_cast<int>(i % modules) * symbolModule_, y_ + static_cast<int>(i / modules) * symbolModule_,
                   symbolModule_, symbolModule_, Ink::Black);
     }
   }
   y_ += height;
-  paper_.Reach(y_);
+  paper_->Reach(y_);
 }
 
 }  // namespace rzsim

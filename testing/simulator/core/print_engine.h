@@ -7,13 +7,14 @@
 #include "command.h"
 #include "graphics_commands.h"
 #include "nv_graphics.h"
+#include "page_canvas.h"
 #include "paper.h"
 
 namespace rzsim {
 
 class PrintEngine {
  public:
-  PrintEngine(Paper& paper, const NvGraphics& nv) : paper_(paper), nv_(nv) {}
+  PrintEngine(Paper& paper, const NvGraphics& nv) : roll_(paper), paper_(&paper), nv_(nv) {}
 
   // Carries out a command that prints, feeds, cuts or sets how things print; false for others.
   bool Execute(const Command& c);
@@ -48,6 +49,10 @@ class PrintEngine {
   bool ExecuteText(const Command& c);
   bool ExecuteFeedOrCut(const Command& c);
   bool ExecuteLayout(const Command& c);
+  bool ExecutePageMode(const Command& c);
+  void EnterPageMode();
+  // Back to standard mode; the page is printed first when `print` is set.
+  void LeavePageMode(bool print);
   bool ExecuteGraphics(const Command& c);
   void ExecuteGraphicsFunction(ByteView body);
   void PrintMode(std::uint8_t n);
@@ -58,7 +63,11 @@ class PrintEngine {
   void DrawGlyph(const Glyph& g, int x, int baseline);
   void LineFeed(int dots);
   void Cut();
-  int AlignedX(int width) const;
+  int AlignedX(int width) const { return AlignedX(width, align_); }
+  int AlignedX(int width, int align) const;
+  // Notes the alignment of a line when its first content arrives: it holds for the whole line.
+  void StartLine();
+  void Hri(ByteView text);
   int VerticalDots(unsigned units) const;
   void Bits(ByteView rows, int bytesPerRow, int height, int x, int y, bool lsbFirst, int scaleX, int scaleY,
             Ink ink);
@@ -69,18 +78,24 @@ class PrintEngine {
   void BitImage(const Command& c);
   void Barcode(const Command& c);
   void Symbol(const Command& c);
-  void Hri(ByteView text);
 
-  Paper& paper_;
+  Paper& roll_;
+  Paper* paper_;  // the roll, or the page while in page mode
   const NvGraphics& nv_;
   int y_ = 0;
   Style style_;
   int align_ = 0;  // 0 left, 1 centre, 2 right
+  int lineAlign_ = 0;
+  bool lineStarted_ = false;
   int leftMargin_ = 0;
   int printWidth_ = Paper::kDefaultWidth;
   unsigned lineSpacing_ = 60;  // vertical motion units
   unsigned verticalUnits_ = 406;  // per inch; the paper has 203 dots per inch
   bool pageMode_ = false;
+  PageCanvas page_;
+  struct StandardLayout {
+    int y = 0, leftMargin = 0, printWidth = 0;
+  } standard_;  // kept while in page mode
   std::vector<Glyph> line_;
   int lineX_ = 0;
   int lineHeight_ = 0;

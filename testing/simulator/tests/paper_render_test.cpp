@@ -96,6 +96,91 @@ TEST(Paper, TextIsAlignedAndScaled) {
   }
 }
 
+// Closing a line's attributes before its end (a print-setting block, or ESC a) changes the
+// alignment from the next line on: a line is aligned as it was when its first character came.
+TEST(Paper, AlignmentHoldsForTheWholeLine) {
+  PrinterBench bench;
+  bench.Send(Hex("1B 61 01 'A' 1E 00 00 3C 00 00 00 00 00 40 02 0A 'B' 0A"));
+  const Paper& paper = bench.printer().GetPaper();
+  const int centre = (576 - 12) / 2;
+  EXPECT_EQ(Row(paper, 10, centre, 12).find('#') != std::string::npos, true) << "A centred";
+  EXPECT_EQ(Row(paper, 10, 0, 12).find('#'), std::string::npos);
+  EXPECT_NE(Row(paper, 40, 0, 12).find('#'), std::string::npos) << "B left";
+}
+
+// A page (ESC L) with a 100 x 50-dot area (ESC W, heights in half dots) holding a 16 x 1-dot
+// picture whose first 8 dots are black, printed (FF) in each of the four directions (ESC T).
+TEST(Paper, PageModePrintsThePageInItsDirection) {
+  struct Case {
+    int direction;
+    int x, y, dx, dy;  // first black dot and the step to the next
+  };
+  const Case cases[] = {
+      {0, 0, 0, 1, 0},    // left to right from the top left
+      {1, 0, 49, 0, -1},  // bottom to top from the bottom left
+      {2, 99, 49, -1, 0}, // right to left from the bottom right
+      {3, 99, 0, 0, 1},   // top to bottom from the top right
+  };
+  for (const auto& c : cases) {
+    PrinterBench bench;
+    Bytes job = Hex("1B 4C 1B 54");
+    job.push_back(static_cast<std::uint8_t>(c.direction));
+    Append(job, Hex("1B 57 00 00 00 00 64 00 64 00 1D 76 30 00 02 00 01 00 FF 00 0C 'Z' 0A"));
+    bench.Send(job);
+    const Paper& paper = bench.printer().GetPaper();
+    int black = 0;
+    for (int y = 0; y < 50; ++y) {
+      for (int x = 0; x < paper.Width(); ++x) black += paper.At(x, y) == Ink::Black;
+    }
+    EXPECT_EQ(black, 8) << "direction " << c.direction;
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(paper.At(c.x + i * c.dx, c.y + i * c.dy), Ink::Black) << "direction " << c.direction << " dot " << i;
+    }
+    const InkBox text = [&] {
+      InkBox box;
+      for (int y = 50; y < paper.Height(); ++y) {
+        for (int x = 0; x < paper.Width(); ++x) {
+          if (paper.At(x, y) == Ink::Black) box = {std::min(box.left, x), std::max(box.right, x), std::min(box.top, y),
+                                                   std::max(box.bottom, y)};
+        }
+      }
+      return box;
+    }();
+    EXPECT_LT(text.right, 12) << "standard mode again after FF, below the page";
+  }
+}
+
+TEST(Paper, PageModeDropsItsPageOnStandardModeAndInitialise) {
+  for (const char* leave : {"1B 53", "1B 40"}) {
+    PrinterBench bench;
+    bench.Send(Hex(std::string("1B 4C 'lost' 0A ") + leave + " 'kept' 0A"));
+    const InkBox box = BlackBox(bench.printer().GetPaper());
+    EXPECT_LT(box.bottom, 24) << leave << ": only the second line, at the top";
+    EXPECT_LT(box.right, 4 * 12) << leave;
+  }
+}
+
+// Under a Code 128 symbol: no code-set selectors or function characters, "{{" as "{", and
+// code set C as pairs of digits.
+TEST(Paper, Code128TextShowsOnlyTheData) {
+  struct Case {
+    const char* data;
+    const char* text;
+  };
+  const Case cases[] = {{"07 '{BAB{1C'", "ABC"}, {"05 '{C' 0C 22 07", "123407"}, {"05 '{B{{1'", "{1"}};
+  for (const auto& c : cases) {
+    PrinterBench under;
+    under.Send(Hex(std::string("1D 68 10 1D 48 02 1D 6B 49 ") + c.data));
+    PrinterBench plain;
+    plain.Send(Hex(std::string("1D 68 10 '") + c.text + "' 0A"));
+    const Paper& paper = under.printer().GetPaper();
+    const Paper& text = plain.printer().GetPaper();
+    for (int y = 0; y < 24; ++y) {
+      EXPECT_EQ(Row(paper, 16 + y, 0, 200), Row(text, y, 0, 200)) << c.data << " row " << y;
+    }
+  }
+}
+
 TEST(Paper, TextWaitsForTheLineEndAndEscInitDropsIt) {
   PrinterBench bench;
   bench.Send(Hex("'lost' 1B 40"));
