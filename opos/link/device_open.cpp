@@ -49,22 +49,30 @@ std::string UserPort(const std::string& keyPath) {
 struct SerialNumberOutcome {
   enum class Kind { kRead, kFailed, kTimedOut } kind = Kind::kFailed;
   std::string number;
+  std::string why;  // for the log, when not read
 };
 
 SerialNumberOutcome ReadSerialNumber(HANDLE port, DWORD readWaitMs, bool usb) {
   SerialNumberReader reader;
-  for (;;) {
+  const ULONGLONG start = GetTickCount64();
+  std::size_t received = 0;
+  for (int reads = 1;; ++reads) {
     Sleep(1);
     std::vector<std::uint8_t> buffer(kReadChunk);
     const IoOutcome read = ReadOverlapped(port, buffer.data(), kReadChunk, readWaitMs);
-    if (read.kind == IoOutcome::Kind::kTimedOut && usb) return {SerialNumberOutcome::Kind::kTimedOut, {}};
-    if (read.kind == IoOutcome::Kind::kFailed) return {};
+    const auto why = [&](const char* what) {
+      return LogText("serial number not read: %s after %d reads, %u bytes in %llu ms (error %lu)", what, reads,
+                     static_cast<unsigned>(received), GetTickCount64() - start, read.error);
+    };
+    if (read.kind == IoOutcome::Kind::kTimedOut && usb) return {SerialNumberOutcome::Kind::kTimedOut, {}, why("read timed out")};
+    if (read.kind == IoOutcome::Kind::kFailed) return {SerialNumberOutcome::Kind::kFailed, {}, why("read failed")};
     const DWORD got = read.kind == IoOutcome::Kind::kDone ? read.bytes : 0;
+    received += got;
     switch (reader.AddRead(buffer.data(), got)) {
       case SerialNumberReader::Outcome::kComplete:
-        return {SerialNumberOutcome::Kind::kRead, reader.SerialNumber()};
+        return {SerialNumberOutcome::Kind::kRead, reader.SerialNumber(), {}};
       case SerialNumberReader::Outcome::kFailed:
-        return {};
+        return {SerialNumberOutcome::Kind::kFailed, {}, why("no complete answer")};
       case SerialNumberReader::Outcome::kNeedMore:
         break;
     }
@@ -81,27 +89,30 @@ int OpenSerialOrParallel(PrinterPortContext& c) {
                                      s.resetTimeout);
   if (opened != OPOS_SUCCESS) return opened;
   const HANDLE port = c.link.PortHandle();
-  const auto fail = [&c] {
+  // Every failure names its step in the log.
+  const auto fail = [&c](const std::string& why) {
+    c.link.Log().Error("OpenPrinterPort: " + why);
     c.link.ClosePort();
     return OPOS_E_FAILURE;
   };
   if (s.IsParallel()) c.link.SetParallelMode(0);
-  if (!Write(port, Frame(kReadVariRequest), INFINITE)) return fail();
+  if (!Write(port, Frame(kReadVariRequest), INFINITE)) return fail("serial number request not written");
   if (s.IsParallel()) c.link.SetParallelMode(2);
   Sleep(500);
   const SerialNumberOutcome serial = ReadSerialNumber(port, kPortReadWaitMs, false);
-  if (serial.kind != SerialNumberOutcome::Kind::kRead) return fail();
+  if (serial.kind != SerialNumberOutcome::Kind::kRead) return fail(serial.why);
   if (serial.number == s.printerSerialNo) {
     c.link.ClosePort();
     return OPOS_SUCCESS;
   }
-  if (!QueryRealtimeStatus(c.link, port, s)) return fail();
+  std::string why;
+  if (!QueryRealtimeStatus(c.link, port, s, &why)) return fail("printer not on line (DLE EOT 1): " + why);
   if (s.IsParallel()) c.link.SetParallelMode(0);
-  if (!Write(port, Frame(kResetFrame), INFINITE)) return fail();
+  if (!Write(port, Frame(kResetFrame), INFINITE)) return fail("reset not written");
   WaitForPrinterRestart(c.link, s);
-  if (!SendPrinterSetting(c.link, s, c.deviceName, port)) return fail();
+  if (!SendPrinterSetting(c.link, s, c.deviceName, port)) return fail("settings not downloaded");
   s.printerSerialNo = serial.number;
-  if (!StoreUsbPortAssignment(s)) return fail();
+  if (!StoreUsbPortAssignment(s)) return fail("device record not stored");
   c.link.ClosePort();
   return OPOS_SUCCESS;
 }
@@ -348,22 +359,30 @@ bool UsbOpen::WaitLeaveAndReturn(const std::string& leaving, const std::string& 
 
 }  // namespace
 
-BOOL QueryRealtimeStatus(CCommDevice& link, HANDLE port, const CPrinterSettings& settings) {
+BOOL QueryRealtimeStatus(CCommDevice& link, HANDLE port, const CPrinterSettings& settings, std::string* why) {
   static constexpr std::uint8_t kRequest[] = {0x10, 0x04, 0x01};
   const DWORD writeWait = settings.IsUsb() ? kUsbWriteWaitMs : INFINITE;
   const DWORD readWait = settings.IsUsb() ? kUsbReadWaitMs : kPortReadWaitMs;
+  const ULONGLONG start = GetTickCount64();
+  std::string reads;
+  const auto fail = [&](const char* what) {
+    if (why != nullptr) *why = LogText("%s after %llu ms; reads:%s", what, GetTickCount64() - start, reads.c_str());
+    return FALSE;
+  };
   for (int attempt = 0; attempt < 7; ++attempt) {
     Sleep(1);
     if (settings.IsParallel()) link.SetParallelMode(0);
-    if (!Write(port, Frame(kRequest), writeWait)) return FALSE;
+    if (!Write(port, Frame(kRequest), writeWait)) return fail("request not written");
     if (settings.IsParallel()) link.SetParallelMode(2);
     std::uint8_t answer[8] = {};
     const IoOutcome read = ReadOverlapped(port, answer, sizeof answer, readWait);
-    if (read.kind == IoOutcome::Kind::kFailed) return FALSE;
-    if (read.kind == IoOutcome::Kind::kTimedOut && settings.IsUsb()) return FALSE;
+    reads += read.Done() ? " " : LogText(" -%lu", read.error);
+    for (DWORD i = 0; read.Done() && i < read.bytes; ++i) reads += LogText("%02X", answer[i]);
+    if (read.kind == IoOutcome::Kind::kFailed) return fail("read failed");
+    if (read.kind == IoOutcome::Kind::kTimedOut && settings.IsUsb()) return fail("read timed out");
     if (read.Done() && read.bytes >= 1 && (answer[0] & 0x93) == 0x12 && (answer[0] & 0x08) == 0) return TRUE;
   }
-  return FALSE;
+  return fail("no on-line answer");
 }
 
 int OpenPrinterPort(PrinterPortContext& context) {

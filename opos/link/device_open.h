@@ -50,7 +50,8 @@ struct PrinterPortContext {
 int OpenPrinterPort(PrinterPortContext& context);
 
 // True when the printer answers DLE EOT 1 with an on-line status (seven attempts).
-BOOL QueryRealtimeStatus(CCommDevice& link, HANDLE port, const CPrinterSettings& settings);
+// `why`, when given, receives what each attempt read (for the log of a failure).
+BOOL QueryRealtimeStatus(CCommDevice& link, HANDLE port, const CPrinterSettings& settings, std::string* why = nullptr);
 
 // The per-user device record: "PrinterSerialNo" always; on USB "Port" for the printer and
 // its two drawer keys.

@@ -5,8 +5,13 @@
 namespace rz::opos {
 namespace {
 
-// `keepPartial`: a request cut off at its time-out that has moved bytes counts as done with
-// those bytes (a read keeps what arrived).
+// A serial read that runs out its port time-outs ends with what arrived. Windows reports it as
+// done; Wine reports a time-out status (ERROR_TIMEOUT) with the bytes it moved: it is the same
+// completed read, not a failure.
+bool EndedByPortTimeOut(bool read, DWORD error) { return read && error == ERROR_TIMEOUT; }
+
+// `keepPartial` (reads): a request cut off at its time-out that has moved bytes counts as done
+// with those bytes (a read keeps what arrived).
 template <typename Start>
 IoOutcome RunOverlapped(HANDLE port, DWORD timeoutMs, bool keepPartial, Start start) {
   IoOutcome outcome;
@@ -24,6 +29,12 @@ IoOutcome RunOverlapped(HANDLE port, DWORD timeoutMs, bool keepPartial, Start st
     return outcome;
   }
   outcome.error = GetLastError();
+  if (EndedByPortTimeOut(keepPartial, outcome.error)) {
+    outcome.kind = IoOutcome::Kind::kDone;
+    outcome.bytes = bytes;
+    outcome.error = ERROR_SUCCESS;
+    return outcome;
+  }
   if (outcome.error != ERROR_IO_PENDING) return outcome;
   if (WaitForSingleObject(event.Get(), timeoutMs) != WAIT_OBJECT_0) {
     CancelIoEx(port, &overlapped);
@@ -38,11 +49,11 @@ IoOutcome RunOverlapped(HANDLE port, DWORD timeoutMs, bool keepPartial, Start st
     outcome.error = WAIT_TIMEOUT;
     return outcome;
   }
-  if (GetOverlappedResult(port, &overlapped, &outcome.bytes, FALSE)) {
+  const bool done = GetOverlappedResult(port, &overlapped, &outcome.bytes, FALSE) != FALSE;
+  outcome.error = done ? ERROR_SUCCESS : GetLastError();
+  if (done || EndedByPortTimeOut(keepPartial, outcome.error)) {
     outcome.kind = IoOutcome::Kind::kDone;
     outcome.error = ERROR_SUCCESS;
-  } else {
-    outcome.error = GetLastError();
   }
   return outcome;
 }

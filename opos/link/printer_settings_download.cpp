@@ -19,7 +19,9 @@ int SendBlock(CCommDevice& link, const std::vector<std::uint8_t>& block, std::st
     link.Log().Error(LogText("設定データの送信に失敗しました。 = %lu", written.error));
     return 0;
   }
-  return WaitForPrinterRestart(link, settings);
+  const int restarted = WaitForPrinterRestart(link, settings);
+  if (!restarted) link.Log().Error("the printer did not restart after the settings");
+  return restarted;
 }
 
 // Polls every millisecond while `condition` holds; false when `limitMs` passed first.

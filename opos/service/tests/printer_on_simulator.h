@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -54,15 +55,43 @@ class PrinterOnSimulatorTest : public SharedPortTest {
                                                                      {"Protocol", "115200,N,8,1,x"},
                                                                      {"ID", id_},
                                                                      {"ResetTimeout", resetTimeout},
-                                                                     {"SendTimeout", sendTimeout}});
+                                                                     {"SendTimeout", sendTimeout},
+                                                                     {"LogFolder", logFolder.Path()},
+                                                                     {"LogFileName", "SO"},
+                                                                     {"LogLevel", "0"}});
     printer = std::make_unique<CPOSPrinter>();
     dynamic_cast<PrinterDeviceLink&>(printer->Link()).Comm().SetPortSeam(seam_.get());
     ASSERT_EQ(printer->OpenService("POSPrinter", key->DeviceName(), control), OPOS_SUCCESS);
     ASSERT_EQ(printer->ClaimDevice(1000), OPOS_SUCCESS);
   }
+  // Sets DeviceEnabled; a failure writes the service object's log into the test's output, so
+  // that it tells which step failed and why.
   long Enable(long enable) {
     printer->SetPropertyNumber(PIDX_DeviceEnabled, enable);
-    return printer->Properties().ResultCode;
+    const long result = printer->Properties().ResultCode;
+    if (result != OPOS_SUCCESS) {
+      std::cout << "DeviceEnabled = " << enable << " answered " << result << "; errors and end of the log:\n"
+                << LogSummary();
+    }
+    return result;
+  }
+  // The error entries of the service object's log, then its last entries.
+  std::string LogSummary() const {
+    std::string errors, tail;
+    std::vector<std::string> lines;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((logFolder.Path() + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return "(no log)\n";
+    do {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      for (auto& line : SplitLines(logFolder.Read(found.cFileName))) lines.push_back(std::move(line));
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    for (const auto& line : lines) {
+      if (line.find("Err:") != std::string::npos) errors += "  " + line + "\n";
+    }
+    for (std::size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) tail += "  " + lines[i] + "\n";
+    return errors + "  ...\n" + tail;
   }
   bool HasCall(const std::string& text) const {
     const auto texts = control->Texts();
@@ -94,6 +123,7 @@ class PrinterOnSimulatorTest : public SharedPortTest {
     return taken;
   }
 
+  testing::TempFolder logFolder{"so_log"};
   std::string seamKey_;
   std::unique_ptr<ports::PortSeam> seam_;
   TestControlObject* control = nullptr;

@@ -1,0 +1,54 @@
+// Overlapped reads on a serial line to the printer simulator, with the link's port time-outs
+// (a read ends 10 ms after it began).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "opos/link/overlapped_io.h"
+#include "simulator_fixture.h"
+#include "simulator_line.h"
+#include "win32/unique_handle.h"
+
+namespace rz::opos {
+namespace {
+
+class OverlappedReadTest : public harness::SimulatorTest {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    const std::string path = "\\\\.\\" + sim.PortName();
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    port = win32::UniqueHandle(handle);
+    ASSERT_TRUE(harness::SetSimulatorLine(port.Get(), COMMTIMEOUTS{0, 0, 10, 0, 2000}));
+  }
+  win32::UniqueHandle port;
+};
+
+// Wine ends such a read with a time-out status, Windows with success: either way it is a read
+// that found nothing, not a failure.
+TEST_F(OverlappedReadTest, ReadThatRunsOutItsPortTimeOutIsDoneWithNothing) {
+  std::uint8_t buffer[8] = {};
+  const IoOutcome read = ReadOverlapped(port.Get(), buffer, sizeof buffer, 1000);
+  EXPECT_EQ(read.kind, IoOutcome::Kind::kDone) << "error " << read.error;
+  EXPECT_EQ(read.bytes, 0u);
+}
+
+TEST_F(OverlappedReadTest, ReadKeepsWhatArrivedBeforeThePortTimeOut) {
+  static constexpr std::uint8_t kStatusRequest[] = {0x10, 0x04, 0x01};
+  ASSERT_TRUE(WriteOverlapped(port.Get(), kStatusRequest, sizeof kStatusRequest, 2000).Done());
+  std::uint8_t buffer[8] = {};
+  IoOutcome read;
+  for (int attempt = 0; attempt < 500 && read.bytes == 0; ++attempt) {
+    read = ReadOverlapped(port.Get(), buffer, sizeof buffer, 1000);
+    ASSERT_EQ(read.kind, IoOutcome::Kind::kDone) << "error " << read.error;
+  }
+  ASSERT_GE(read.bytes, 1u);
+  EXPECT_EQ(buffer[0] & 0x93, 0x12) << "the printer's status byte";
+}
+
+}  // namespace
+}  // namespace rz::opos

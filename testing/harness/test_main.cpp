@@ -1,0 +1,38 @@
+// The main function of the Windows test programs. Output is unbuffered, so a process that
+// dies leaves every line it wrote; a crash outside a test body (another thread, start-up,
+// shutdown) and an uncaught C++ exception name their cause before the process ends.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+LONG WINAPI ReportUnhandled(EXCEPTION_POINTERS* info) {
+  std::fprintf(stderr, "test process %lu: unhandled exception 0x%08lx at %p in thread %lu\n",
+               GetCurrentProcessId(), info->ExceptionRecord->ExceptionCode,
+               info->ExceptionRecord->ExceptionAddress, GetCurrentThreadId());
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+void ReportTerminate() {
+  std::fprintf(stderr, "test process %lu: terminate called (uncaught C++ exception?) in thread %lu\n",
+               GetCurrentProcessId(), GetCurrentThreadId());
+  std::abort();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  SetUnhandledExceptionFilter(ReportUnhandled);
+  std::set_terminate(ReportTerminate);
+  ::testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  if (result != 0) std::printf("test process %lu: exit code %d\n", GetCurrentProcessId(), result);
+  return result;
+}
