@@ -75,7 +75,7 @@ class Segmenter {
       }
       return MergeFirstPair(ab);
     }
-    if (bc.cls == QrClass::Byte || bcGains) {
+    if (bc.cls == QrClass::Byte || Cost(b) + Cost(c) < Cost(bc)) {
       return EmitFirst();
     }
     MergeSecondPair(bc);

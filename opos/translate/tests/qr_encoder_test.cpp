@@ -118,6 +118,28 @@ TEST(QrEncode, ExamplesOfTheSizingRoutine) {
   EXPECT_EQ((QrSymbolSize{kQrEncodeOk, QrSymbolKind::MicroQr, 3}.Modules()), 17);
 }
 
+TEST(QrEncode, MixedDataIsSizedByItsCheapestSegments) {
+  struct Case {
+    const char* data;
+    int kind;
+    int level;
+    QrSymbolKind symbol;
+    int version;  // 1-based: QR 1-40, Micro QR M1-M4
+  };
+  const Case cases[] = {
+      {"a    111zzz", kQrEncodeKindQr, 2, QrSymbolKind::Qr, 1},
+      {"zz999999   ", kMicro, 2, QrSymbolKind::MicroQr, 4},
+      {"ZZa11111A", kMicro, 1, QrSymbolKind::MicroQr, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    const QrSymbolSize size = QrEncode(c.data, c.kind, c.level);
+    ASSERT_EQ(size.status, kQrEncodeOk);
+    EXPECT_EQ(size.kind, c.symbol);
+    EXPECT_EQ(size.versionIndex + 1, c.version);
+  }
+}
+
 TEST(QrEncode, RefusesWhatNoSymbolHolds) {
   // Runs that stay apart: 16 digits, 16 lower-case letters, and so on.
   std::string manySegments;
