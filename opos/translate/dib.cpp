@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "opos/translate/dib_rle.h"
+
 namespace rz::opos {
 namespace {
 
@@ -48,6 +50,14 @@ bool SupportedDepth(std::uint32_t bitCount) {
   return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
 }
 
+// Uncompressed at any depth, RLE8 at 8 bits and RLE4 at 4 bits per pixel (bottom row first).
+bool SupportedCoding(const HeaderFields& fields) {
+  if (fields.compression == 0) return SupportedDepth(fields.bitCount);
+  if (fields.height < 0) return false;
+  return (fields.compression == kDibRle8 && fields.bitCount == 8) ||
+         (fields.compression == kDibRle4 && fields.bitCount == 4);
+}
+
 std::vector<Rgb> ReadPalette(std::span<const std::uint8_t> table, std::size_t entryBytes) {
   std::vector<Rgb> palette(table.size() / entryBytes);
   for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -55,6 +65,12 @@ std::vector<Rgb> ReadPalette(std::span<const std::uint8_t> table, std::size_t en
     palette[i] = Rgb{table[at + 2], table[at + 1], table[at]};
   }
   return palette;
+}
+
+// The compressed bytes: as many as the header's image size states, at most the data present.
+std::span<const std::uint8_t> RleData(std::span<const std::uint8_t> packed, std::span<const std::uint8_t> data) {
+  const std::uint32_t stated = ReadLe32(packed, 20);
+  return stated != 0 && stated < data.size() ? data.first(stated) : data;
 }
 
 }  // namespace
@@ -82,7 +98,7 @@ std::span<const std::uint8_t> PackedDibOfFile(std::span<const std::uint8_t> file
 
 DibStatus ParseDib(std::span<const std::uint8_t> packed, DibImage& out) {
   HeaderFields fields;
-  if (!ReadHeader(packed, fields) || fields.compression != 0 || !SupportedDepth(fields.bitCount)) {
+  if (!ReadHeader(packed, fields) || !SupportedCoding(fields)) {
     return DibStatus::kBadFormat;
   }
   const std::int64_t rows = fields.height < 0 ? -fields.height : fields.height;
@@ -94,10 +110,10 @@ DibStatus ParseDib(std::span<const std::uint8_t> packed, DibImage& out) {
   const std::uint64_t stride = (static_cast<std::uint64_t>(fields.width) * fields.bitCount + 31) / 32 * 4;
   const std::uint64_t pixelBytes = stride * static_cast<std::uint64_t>(rows);
   const std::uint64_t available = packed.size();
-  if (fields.colourCount > 256 || fields.headerBytes + paletteBytes > available ||
-      pixelBytes > available - fields.headerBytes - paletteBytes) {
-    return DibStatus::kBadFormat;
-  }
+  const bool rle = fields.compression != 0;
+  if (fields.colourCount > 256 || fields.headerBytes + paletteBytes > available) return DibStatus::kBadFormat;
+  const std::uint64_t dataBytes = available - fields.headerBytes - paletteBytes;
+  if (rle ? pixelBytes > kMaxRleImageBytes : pixelBytes > dataBytes) return DibStatus::kBadFormat;
   out.width = static_cast<std::int32_t>(fields.width);
   out.height = static_cast<std::int32_t>(rows);
   out.bitCount = static_cast<std::int32_t>(fields.bitCount);
@@ -105,10 +121,13 @@ DibStatus ParseDib(std::span<const std::uint8_t> packed, DibImage& out) {
   out.stride = static_cast<std::size_t>(stride);
   out.palette =
       ReadPalette(packed.subspan(fields.headerBytes, static_cast<std::size_t>(paletteBytes)), fields.paletteEntryBytes);
-  const auto pixels =
-      packed.subspan(static_cast<std::size_t>(fields.headerBytes + paletteBytes), static_cast<std::size_t>(pixelBytes));
-  out.pixels.assign(pixels.begin(), pixels.end());
-  return DibStatus::kOk;
+  const auto data = packed.subspan(static_cast<std::size_t>(fields.headerBytes + paletteBytes));
+  if (!rle) {
+    out.pixels.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(pixelBytes));
+    return DibStatus::kOk;
+  }
+  out.pixels.assign(static_cast<std::size_t>(pixelBytes), 0);
+  return DecodeDibRle(RleData(packed, data), out) ? DibStatus::kOk : DibStatus::kBadFormat;
 }
 
 void DibImage::ReadRow(std::int32_t y, Rgb* out) const {

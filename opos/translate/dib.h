@@ -33,8 +33,9 @@ enum class DibStatus { kOk, kBadFormat };
 // The largest image the parser accepts in either direction.
 inline constexpr std::int64_t kMaxDibSide = 65535;
 
-// Parses a packed DIB: a 12-byte core header or a 40-byte (or longer) info header without
-// compression, 1, 4, 8 or 24 bits per pixel. Every size is checked against `packed` first.
+// Parses a packed DIB: a 12-byte core header or a 40-byte (or longer) info header, 1, 4, 8
+// or 24 bits per pixel uncompressed, or RLE8 / RLE4 unpacked into plain rows. Every size is
+// checked against `packed` first.
 DibStatus ParseDib(std::span<const std::uint8_t> packed, DibImage& out);
 
 // The 14-byte file header in front of a packed DIB: "BM" and the file size it states.
