@@ -1,6 +1,7 @@
 #include "opos/translate/line_width.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "opos/translate/item_codes.h"
 #include "opos/translate/thai_characters.h"
@@ -59,10 +60,11 @@ void LineWidthWalker::VisitInSection(std::int32_t code, std::int32_t& number, st
       widthFactor_ = 2;
       break;
     case kItemHorizontalScale:
-      // Scales the emitter does not print leave the width as it is.
+      // The number as it is, -1 counting as 1; 0 would measure nothing and is not printed,
+      // so the width stays as it was.
       if (number == -1) {
         widthFactor_ = 1;
-      } else if (number >= 1 && number <= 8) {
+      } else if (number != 0) {
         widthFactor_ = number;
       }
       break;
@@ -105,12 +107,14 @@ void LineWidthWalker::Measure(std::span<const std::uint8_t> bytes) {
   std::size_t at = 0;
   while (at < bytes.size()) {
     std::size_t taken = 1;
-    line_ += MeasureCharacter(bytes.subspan(at), taken);
+    const std::int64_t width = MeasureCharacter(bytes.subspan(at), taken);  // may end the line
+    const std::int64_t wider = line_ + width;
+    line_ = static_cast<std::int32_t>(std::min<std::int64_t>(wider, std::numeric_limits<std::int32_t>::max()));
     at += taken;
   }
 }
 
-std::int32_t LineWidthWalker::MeasureCharacter(std::span<const std::uint8_t> bytes, std::size_t& taken) {
+std::int64_t LineWidthWalker::MeasureCharacter(std::span<const std::uint8_t> bytes, std::size_t& taken) {
   const std::uint8_t byte = bytes[0];
   const std::size_t pair = std::min<std::size_t>(2, bytes.size());
   if (byte == 0x1C && bytes.size() >= 2 && (bytes[1] == 0x26 || bytes[1] == 0x2E)) {
@@ -135,7 +139,7 @@ std::int32_t LineWidthWalker::MeasureCharacter(std::span<const std::uint8_t> byt
     return 2 * Narrow();
   }
   if (settings_.japanese) {
-    return widthFactor_ * (characterWidth_ + settings_.ankCharsSpacing);
+    return std::int64_t{widthFactor_} * (std::int64_t{characterWidth_} + settings_.ankCharsSpacing);
   }
   if (settings_.characterSet == kCharacterSetThai) {
     return MeasureThai(byte);
@@ -143,7 +147,7 @@ std::int32_t LineWidthWalker::MeasureCharacter(std::span<const std::uint8_t> byt
   return Narrow();
 }
 
-std::int32_t LineWidthWalker::MeasureChinese936(std::span<const std::uint8_t> bytes, std::size_t& taken) const {
+std::int64_t LineWidthWalker::MeasureChinese936(std::span<const std::uint8_t> bytes, std::size_t& taken) const {
   const std::uint8_t byte = bytes[0];
   if (!InRange(byte, 0x81, 0xFE) || bytes.size() < 2) {
     return Narrow();
@@ -160,7 +164,7 @@ std::int32_t LineWidthWalker::MeasureChinese936(std::span<const std::uint8_t> by
   return Narrow();
 }
 
-std::int32_t LineWidthWalker::MeasureThai(std::uint8_t byte) {
+std::int64_t LineWidthWalker::MeasureThai(std::uint8_t byte) {
   const bool base = IsThaiBaseCharacter(settings_.characterSet, byte);
   const bool mark = IsThaiCombiningMark(settings_.characterSet, byte);
   if (base) {

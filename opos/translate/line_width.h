@@ -27,11 +27,12 @@ class LineWidthWalker {
   void VisitInSection(std::int32_t code, std::int32_t& number, std::span<const std::uint8_t> bytes);
   void EndLine();
   void Measure(std::span<const std::uint8_t> bytes);
-  // Width of the character at the start of `bytes`, and how many bytes it takes.
-  std::int32_t MeasureCharacter(std::span<const std::uint8_t> bytes, std::size_t& taken);
-  std::int32_t MeasureChinese936(std::span<const std::uint8_t> bytes, std::size_t& taken) const;
-  std::int32_t MeasureThai(std::uint8_t byte);
-  std::int32_t Narrow() const { return characterWidth_ * widthFactor_; }
+  // Width of the character at the start of `bytes`, and how many bytes it takes. Widths are
+  // 64-bit: a width factor may be any number a sequence carries.
+  std::int64_t MeasureCharacter(std::span<const std::uint8_t> bytes, std::size_t& taken);
+  std::int64_t MeasureChinese936(std::span<const std::uint8_t> bytes, std::size_t& taken) const;
+  std::int64_t MeasureThai(std::uint8_t byte);
+  std::int64_t Narrow() const { return std::int64_t{characterWidth_} * widthFactor_; }
 
   LineWidthSettings settings_;
   std::int32_t* opening_ = nullptr;

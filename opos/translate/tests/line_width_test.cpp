@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,10 +35,31 @@ std::int32_t Measure(std::vector<Item> inner, const LineWidthSettings& settings 
 TEST(MeasureLineWidth, FontAndWidthFactor) {
   EXPECT_EQ(Measure({{kItemFontNumber, 2}, {kItemDoubleWidth}, TextItem("0123456789")}), 200);
   EXPECT_EQ(Measure({{kItemFontNumber, 3}, {kItemHorizontalScale, 3}, TextItem("abcd")}), 96);
-  EXPECT_EQ(Measure({{kItemFontNumber, 1}, {kItemHorizontalScale, 9}, TextItem("abcd")}), 48);
   EXPECT_EQ(Measure({{kItemFontNumber, 1}, {kItemDoubleWidthHeight}, {kItemNormal}, TextItem("abcd")}), 48);
   // No font item yet: characters have no width.
   EXPECT_EQ(Measure({TextItem("abcd")}), 0);
+}
+
+TEST(MeasureLineWidth, HorizontalScaleTakesItsNumber) {
+  constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    std::int32_t scale;
+    LineWidthSettings settings;
+    std::int32_t width;
+  } cases[] = {
+      {9, {}, 12 * 4 * 9},
+      {-1, {}, 12 * 4},
+      {0, {}, 12 * 4 * 2},  // 0 keeps the double width before it
+      {255, {}, 12 * 4 * 255},
+      {kLargest, {}, kLargest},  // far past any line: the width saturates
+      {kLargest, {0, true, 100}, kLargest},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    EXPECT_EQ(Measure({{kItemFontNumber, 1}, {kItemDoubleWidth}, {kItemHorizontalScale, c.scale}, TextItem("abcd")},
+                      c.settings),
+              c.width);
+  }
 }
 
 TEST(MeasureLineWidth, LongestLineImageOrBarcode) {
