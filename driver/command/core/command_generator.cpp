@@ -76,8 +76,14 @@ bool CommandGenerator::CopyDevMode(std::span<const uint8_t> devmode, bool first)
   return true;
 }
 
+// One device context may print several documents: each starts as a new job.
 bool CommandGenerator::StartDocument(uint32_t jobId) {
   job_.jobId = jobId;
+  job_.pageCount = 0;
+  job_.pageFlag = 0;
+  job_.copies = 1;
+  job_.collatePending = false;
+  bandCount_ = 0;
   return true;
 }
 

@@ -33,20 +33,19 @@ bool Output::Flush() {
     return false;
   }
   if (fill_ == 0) return true;
-  pageWriteFailed_ = false;
   const bool ok = Emit({buffer_.data(), fill_});
   fill_ = 0;
-  return ok && !pageWriteFailed_;
+  return ok;
 }
 
 bool Output::Emit(std::span<const uint8_t> bytes) {
   if (failed_) return false;
-  if (!sink_ || !sink_->Write(bytes)) {
-    failed_ = true;  // no further output reaches the spooler or the page copies
+  // A failed write, to the spooler or to the open page copy, stops all further output: an
+  // incomplete copy would print wrong pages.
+  if (!sink_ || !sink_->Write(bytes) || (copyToPage_ && pageOpen_ && pages_ && !pages_->Append(bytes))) {
+    failed_ = true;
     return false;
   }
-  // A page copy that cannot be written fails the flush, not the job.
-  if (copyToPage_ && pageOpen_ && pages_ && !pages_->Append(bytes)) pageWriteFailed_ = true;
   return true;
 }
 

@@ -62,7 +62,6 @@ class Output : public ByteWriter {
   bool failed_ = false;
   bool copyToPage_ = false;
   bool pageOpen_ = false;
-  bool pageWriteFailed_ = false;
 };
 
 }  // namespace rz::cmnd

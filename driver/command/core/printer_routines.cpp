@@ -95,7 +95,6 @@ class PrinterCommandRoutines : public Routines {
     ok = ok && SendCut(job, p.PaperCut_EndDoc, p.Mark_EndDoc);
     if (ok && p.PaperKind == 0) ok = out.Put({GS, 0x65, 0x78, 0x00});
     ok = ok && out.Put({GS, 0x65, 0x7A});
-    job.dither = DitherMatrix{};
     if (ok && p.Drawer1_Timing == 2) ok = PulseDrawer(job, 1, p.Drawer1_PulseWidth);
     if (ok && p.Drawer2_Timing == 2) ok = PulseDrawer(job, 2, p.Drawer2_PulseWidth);
     if (ok && p.Buzzer_Timing == 2) ok = PulseBuzzer(job);

@@ -51,7 +51,10 @@ class JobTest : public ::testing::Test {
   // A job of `pages` pages, each one band with `inked` rows whose first byte is `marker`.
   bool RunJob(int pageCount, int inked = 2, bool flagLastPage = false) {
     auto g = Make(capacity);
-    if (!g) return false;
+    return g && RunDocument(*g, pageCount, inked, flagLastPage);
+  }
+  bool RunDocument(CommandGenerator& generator, int pageCount, int inked = 2, bool flagLastPage = false) {
+    CommandGenerator* g = &generator;
     bool ok = g->StartDocument(7);
     for (int page = 1; page <= pageCount; ++page) {
       const int32_t size[2] = {576, 100};
@@ -245,6 +248,46 @@ TEST_F(JobTest, CollatedCopiesRepeatTheDocument) {
   const Bytes document = Cat({PageRaster(1), kFullCut, PageRaster(2)});
   EXPECT_EQ(sink.written, Cat({kJobStart, document, kFullCut, document, kJobEnd}));
   EXPECT_TRUE(pages.pages.empty());
+}
+
+TEST_F(JobTest, PageCopyThatCannotBeWrittenStopsTheJob) {
+  dev.pub.dmCopies = 3;
+  capacity = 8;  // the page's raster needs two writes
+  pages.failAppendFrom = 0;
+  EXPECT_FALSE(RunJob(2));
+  const Bytes raster = PageRaster(1);
+  const Bytes firstWrite(raster.begin(), raster.begin() + 8);
+  EXPECT_EQ(sink.written, Cat({kJobStart, firstWrite})) << "nothing after the write whose copy failed";
+}
+
+TEST_F(JobTest, SecondDocumentOfOneDeviceContextIsANewJob) {
+  const auto twoColourBand = [](CommandGenerator& g) {
+    Bytes bits(64 * 3 * 2, 0x80);  // grey: dithered in both planes
+    BandInfo info{};
+    info.stride = 64 * 3;
+    info.right = 64;
+    info.bottom = 2;
+    return g.SendBand(bits.data(), bits.size(), info);
+  };
+  const auto document = [&](CommandGenerator& g, bool twoColour) {
+    if (!twoColour) return RunDocument(g, 2);
+    const int32_t size[2] = {576, 2};
+    return g.StartDocument(7) && g.StartPage(testing::Span(dev), size, nullptr, 0) && twoColourBand(g) &&
+           g.EndPage() && g.EndDoc();
+  };
+  for (const bool twoColour : {false, true}) {
+    SCOPED_TRACE(twoColour ? "two colours" : "one colour");
+    dev.priv.Geometry.bitsPerPel = twoColour ? 24 : 1;
+    auto separate = Make();
+    ASSERT_TRUE(document(*separate, twoColour));
+    const Bytes one = sink.written;
+    sink.written.clear();
+    auto both = Make();
+    ASSERT_TRUE(document(*both, twoColour));
+    ASSERT_TRUE(document(*both, twoColour));
+    EXPECT_EQ(sink.written, Cat({one, one}));
+    sink.written.clear();
+  }
 }
 
 TEST_F(JobTest, PageCopyThatCannotBeKeptIsWrittenOnce) {

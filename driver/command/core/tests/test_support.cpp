@@ -27,7 +27,7 @@ bool MemoryPages::Begin(int page) {
 }
 
 bool MemoryPages::Append(std::span<const uint8_t> bytes) {
-  if (open_ < 0) return false;
+  if (open_ < 0 || appends_++ == failAppendFrom || (failAppendFrom >= 0 && appends_ > failAppendFrom)) return false;
   pages[open_].insert(pages[open_].end(), bytes.begin(), bytes.end());
   return true;
 }

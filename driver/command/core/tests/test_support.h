@@ -34,9 +34,11 @@ class MemoryPages : public PageStore {
   void Remove(int page) override { pages.erase(page); }
   std::map<int, Bytes> pages;
   bool failBegin = false;
+  int failAppendFrom = -1;  // appends from this one on (0-based) fail
 
  private:
   int open_ = -1;
+  int appends_ = 0;
 };
 
 // The fixture driver's default DEVMODE.
