@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 #include "paper_lookup.h"
 
@@ -106,6 +107,8 @@ int32_t MulDiv(int32_t value, int32_t numerator, int32_t denominator) {
   const bool negative = (product < 0) != (denominator < 0);
   const int64_t magnitude = (product < 0 ? -product : product) + half;
   const int64_t quotient = magnitude / (denominator < 0 ? -int64_t{denominator} : denominator);
+  // As the system's MulDiv: a result beyond 32 bits gives -1.
+  if (quotient > std::numeric_limits<int32_t>::max()) return -1;
   return static_cast<int32_t>(negative ? -quotient : quotient);
 }
 

@@ -10,7 +10,8 @@ namespace rz::driver {
 void UpdateDerivedSettings(DriverDevMode& dev, const DriverData& data,
                            const CustomPaperList& customs);
 
-// MulDiv: value × numerator / denominator rounded half away from zero; -1 for denominator 0.
+// MulDiv: value × numerator / denominator rounded half away from zero; -1 for denominator 0
+// or a result beyond 32 bits.
 int32_t MulDiv(int32_t value, int32_t numerator, int32_t denominator);
 
 }  // namespace rz::driver

@@ -1,6 +1,6 @@
 #include "job_commands.h"
 
-#include <algorithm>
+#include <string>
 
 #include "paper_layout.h"
 
@@ -9,8 +9,8 @@ namespace {
 
 constexpr uint8_t ESC = 0x1B, GS = 0x1D, FS = 0x1C;
 
-// t/2 as one byte.
-uint8_t Half(int16_t value) { return static_cast<uint8_t>(std::clamp(value / 2, 0, 255)); }
+// t/2, truncated toward zero, as its low byte.
+uint8_t Half(int16_t value) { return static_cast<uint8_t>((value / 2) & 0xFF); }
 
 bool FullCut(int16_t cut) { return cut == 2; }
 
@@ -73,8 +73,13 @@ bool SendStartCut(Job& job) {
 }
 
 bool PrintLogo(Job& job, int16_t key) {
-  // Key codes are printable characters: keys 1..95 with a blank, 96..190 with '!'.
-  if (key <= 0 || key > 190) return true;
+  // Key codes are printable characters: keys 1..95 with a blank, 96..190 with '!'. Other keys
+  // name no stored logo and print nothing.
+  if (key == 0) return true;
+  if (key < 0 || key > 190) {
+    if (job.trace) job.trace("logo key " + std::to_string(key) + " outside 1..190: not printed");
+    return true;
+  }
   const uint8_t kc1 = static_cast<uint8_t>(key < 96 ? key + 31 : key - 64);
   const uint8_t kc2 = key < 96 ? 0x20 : 0x21;
   return job.out.Put({GS, 0x28, 0x4C, 0x06, 0x00, 0x30, 0x45, kc1, kc2, 0x01, 0x01});

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "devmode_convert.h"
 #include "derived_settings.h"
@@ -269,6 +271,39 @@ TEST_F(SettingsTest, MissingCustomPaperGeometryFallsBackToUserPaper) {
   dev.priv.UserPaperWidth = 600;
   UpdateDerivedSettings(dev, *data, {});
   EXPECT_EQ(+dev.priv.Geometry.size[0], 600);
+}
+
+TEST_F(SettingsTest, ExtremeUserPaperMarginsWrapAndScaleAsMulDiv) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  const auto wrapped = [](int64_t v) { return static_cast<int32_t>(v); };  // as the stored records
+  const int32_t values[] = {kMin, -1, 0, kMax};
+  DriverDevMode dev = Defaults();
+  dev.pub.dmPaperSize = kUserPaperId;
+  dev.priv.UserPaperWidth = 600;
+  dev.priv.UserPaperLength = 32767;
+  for (const int16_t orientation : {1, 2}) {
+    for (const int16_t scale : {100, 400}) {
+      for (const int32_t left : values) {
+        for (const int32_t right : values) {
+          SCOPED_TRACE(testing::Message() << orientation << " " << scale << " " << left << " " << right);
+          dev.pub.dmOrientation = orientation;
+          dev.pub.dmScale = scale;
+          dev.priv.UserPaperMarginLeft = dev.priv.UserPaperMarginTop = left;
+          dev.priv.UserPaperMarginRight = dev.priv.UserPaperMarginBottom = right;
+          UpdateDerivedSettings(dev, *data, {});
+          const int32_t width = wrapped(int64_t{600} - right - left);
+          const int32_t length = wrapped(int64_t{32767} - right - left);
+          const PaperGeometry& g = dev.priv.Geometry;
+          EXPECT_EQ(+g.printable[0], orientation == 1 ? width : length);
+          EXPECT_EQ(+g.printableDots[0], ToDots(orientation == 1 ? width : length));
+          const int64_t scaled = int64_t{width} * scale / 100;
+          if (orientation == 1 && scale == 400 && (scaled > kMax || scaled < kMin)) {
+            EXPECT_EQ(+g.scaledPrintable[0], -1) << "beyond 32 bits, as MulDiv";
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(SettingsTest, BuzzerTimesFollowThePattern) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "command_generator.h"
 #include "test_support.h"
@@ -46,7 +47,7 @@ class JobTest : public ::testing::Test {
  protected:
   void SetUp() override { dev = testing::FixtureDevMode(); }
   std::unique_ptr<CommandGenerator> Make(size_t capacity = Output::kDefaultCapacity) {
-    return CommandGenerator::Create(testing::Span(dev), {&sink, &pages, capacity, {}});
+    return CommandGenerator::Create(testing::Span(dev), {&sink, &pages, capacity, {}, nullptr});
   }
   // A job of `pages` pages, each one band with `inked` rows whose first byte is `marker`.
   bool RunJob(int pageCount, int inked = 2, bool flagLastPage = false) {
@@ -186,6 +187,24 @@ INSTANTIATE_TEST_SUITE_P(
                        d.priv.BuzzerOffTime = 201;
                      },
                      {0x1B, 0x70, 0x03, 50, 100, 3}, {}},
+        JobStartCase{"DrawerPulseLowByteOfTheHalf",
+                     [](auto& d) {
+                       d.priv.Drawer2_Timing = 1;
+                       d.priv.Drawer2_PulseWidth = 600;
+                     },
+                     {0x1B, 0x70, 0x01, 44, 44}, {}},
+        JobStartCase{"PaperLayoutOfOverflowingGeometry",
+                     [](auto& d) {
+                       d.priv.OptionFlags |= driver::options::kPaperCommand;
+                       d.priv.PaperKind = 1;
+                       d.priv.Geometry.size[0] = std::numeric_limits<int32_t>::min();
+                       d.priv.Geometry.size[1] = std::numeric_limits<int32_t>::max();
+                       d.priv.Geometry.layoutWords[1] = 32767;
+                       d.priv.Geometry.paperMargins[0] = std::numeric_limits<int32_t>::max();
+                       d.priv.Geometry.paperMargins[2] = std::numeric_limits<int32_t>::max();
+                     },
+                     {';', '2', '1', '4', '7', '5', '1', '6', '4', '1', '4', ';', '3', '2', '7', '6', '7', ';'},
+                     {}},
         JobStartCase{"BuzzerDrawerPort",
                      [](auto& d) {
                        d.priv.Buzzer_Timing = 1;
@@ -314,7 +333,7 @@ TEST_F(JobTest, WriteFailureOnPage1StopsAllOutputAndFailsTheJob) {
 }
 
 TEST_F(JobTest, NoPrinterMeansEveryOutputFails) {
-  auto g = CommandGenerator::Create(testing::Span(dev), {nullptr, nullptr, 0xFFFF, {}});
+  auto g = CommandGenerator::Create(testing::Span(dev), {nullptr, nullptr, 0xFFFF, {}, nullptr});
   ASSERT_TRUE(g);
   const int32_t size[2] = {576, 100};
   g->StartPage(testing::Span(dev), size, nullptr, 0);
@@ -349,17 +368,17 @@ TEST_F(JobTest, InconsistentBandInformationIsRefused) {
 }
 
 TEST_F(JobTest, ShortOrForeignDevModes) {
-  EXPECT_FALSE(CommandGenerator::Create({}, {&sink, nullptr, 0xFFFF, {}}));
+  EXPECT_FALSE(CommandGenerator::Create({}, {&sink, nullptr, 0xFFFF, {}, nullptr}));
   Bytes shortHeader(40, 0);
-  EXPECT_FALSE(CommandGenerator::Create(shortHeader, {&sink, nullptr, 0xFFFF, {}}));
+  EXPECT_FALSE(CommandGenerator::Create(shortHeader, {&sink, nullptr, 0xFFFF, {}, nullptr}));
   // Claims a private part that the memory does not hold.
   Bytes publicOnly(sizeof dev.pub);
   std::memcpy(publicOnly.data(), &dev.pub, publicOnly.size());
-  EXPECT_FALSE(CommandGenerator::Create(publicOnly, {&sink, nullptr, 0xFFFF, {}}));
+  EXPECT_FALSE(CommandGenerator::Create(publicOnly, {&sink, nullptr, 0xFFFF, {}, nullptr}));
   // A public part alone: the fixed private defaults.
   publicOnly[offsetof(driver::PublicDevMode, dmDriverExtra)] = 0;
   publicOnly[offsetof(driver::PublicDevMode, dmDriverExtra) + 1] = 0;
-  auto g = CommandGenerator::Create(publicOnly, {&sink, nullptr, 0xFFFF, {}});
+  auto g = CommandGenerator::Create(publicOnly, {&sink, nullptr, 0xFFFF, {}, nullptr});
   ASSERT_TRUE(g);
   EXPECT_EQ(+g->State().priv.Signature, driver::kPrivateMark);
   EXPECT_EQ(+g->State().priv.PaperCut_EndDoc, 2);
