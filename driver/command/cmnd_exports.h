@@ -7,9 +7,10 @@
 extern "C" {
 
 // A new per-device record for the job's DEVMODE (read within its dmSize + dmDriverExtra),
-// writing to `printer` with WritePrinter through a buffer of `bufferSize` bytes (0: 0xFFFF).
+// writing to `printer` with WritePrinter through the engine's output buffer of 0xFFFF bytes,
+// which stays the engine's and must outlive the record (null: the record keeps its own).
 // Null when the DEVMODE is unusable or memory runs out. A null printer makes every write fail.
-void* WINAPI CmndEnableExtPDEV(const DEVMODEW* devmode, HANDLE printer, DWORD bufferSize);
+void* WINAPI CmndEnableExtPDEV(const DEVMODEW* devmode, HANDLE printer, BYTE* outputBuffer);
 WORD WINAPI CmndDisableExtPDEV(void* pdev);
 WORD WINAPI CmndStartDoc(void* pdev, void* reserved1, void* reserved2, DWORD jobId);
 // `pageSize` points to two LONGs, `pageRect` to four (or is null); `pageFlag` 1 marks the page

@@ -55,14 +55,15 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   return TRUE;
 }
 
-void* WINAPI CmndEnableExtPDEV(const DEVMODEW* devmode, HANDLE printer, DWORD bufferSize) {
+void* WINAPI CmndEnableExtPDEV(const DEVMODEW* devmode, HANDLE printer, BYTE* outputBuffer) {
   try {
     auto pdev = std::make_unique<ExtPDEV>();
     if (printer) pdev->sink = std::make_unique<rz::cmnd::SpoolOutput>(printer);
     rz::cmnd::GeneratorEnvironment env;
     env.sink = pdev->sink.get();
     env.pages = &pdev->pages;
-    env.bufferCapacity = bufferSize == 0 || bufferSize > 0xFFFF ? 0xFFFF : bufferSize;
+    env.bufferCapacity = rz::cmnd::Output::kDefaultCapacity;
+    env.buffer = outputBuffer;
     env.trace = rz::cmnd::DebugLog;
     pdev->generator = rz::cmnd::CommandGenerator::Create(DevModeBytes(devmode), std::move(env));
     return pdev->generator ? pdev.release() : nullptr;

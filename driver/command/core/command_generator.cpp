@@ -46,7 +46,7 @@ std::optional<BandView> ViewOf(const uint8_t* bits, size_t bitsSize, const BandI
 
 CommandGenerator::CommandGenerator(GeneratorEnvironment env)
     : env_(std::move(env)),
-      output_(env_.sink, env_.pages, env_.bufferCapacity),
+      output_(env_.sink, env_.pages, env_.bufferCapacity, env_.buffer),
       job_(output_, env_.pages, env_.trace) {}
 
 std::unique_ptr<CommandGenerator> CommandGenerator::Create(std::span<const uint8_t> devmode,

@@ -19,6 +19,7 @@ struct GeneratorEnvironment {
   PageStore* pages = nullptr;  // null: copies are not repeated
   size_t bufferCapacity = Output::kDefaultCapacity;
   TraceFn trace;
+  uint8_t* buffer = nullptr;  // the caller's output buffer of bufferCapacity bytes, or null
 };
 
 class CommandGenerator {

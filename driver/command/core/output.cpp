@@ -5,8 +5,15 @@
 
 namespace rz::cmnd {
 
-Output::Output(SpoolSink* sink, PageStore* pages, size_t capacity)
-    : sink_(sink), pages_(pages), buffer_(std::max<size_t>(capacity, 1)) {}
+Output::Output(SpoolSink* sink, PageStore* pages, size_t capacity, uint8_t* storage)
+    : sink_(sink), pages_(pages) {
+  capacity = std::max<size_t>(capacity, 1);
+  if (!storage) {
+    owned_.resize(capacity);
+    storage = owned_.data();
+  }
+  buffer_ = {storage, capacity};
+}
 
 bool Output::Put(std::span<const uint8_t> bytes) {
   if (failed_) return false;

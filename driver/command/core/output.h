@@ -38,8 +38,9 @@ class Output : public ByteWriter {
  public:
   static constexpr size_t kDefaultCapacity = 0xFFFF;
 
-  // `sink` may be null: every flush of bytes then fails (no printer to write to).
-  Output(SpoolSink* sink, PageStore* pages, size_t capacity = kDefaultCapacity);
+  // `sink` may be null: every flush of bytes then fails (no printer to write to). `storage`,
+  // when given, is the caller's buffer of `capacity` bytes; else the output keeps its own.
+  Output(SpoolSink* sink, PageStore* pages, size_t capacity = kDefaultCapacity, uint8_t* storage = nullptr);
 
   bool Put(std::span<const uint8_t> bytes) override;  // BufferedWrite
   bool Put(std::initializer_list<uint8_t> bytes) { return Put({bytes.begin(), bytes.size()}); }
@@ -57,7 +58,8 @@ class Output : public ByteWriter {
   bool Emit(std::span<const uint8_t> bytes);
   SpoolSink* sink_;
   PageStore* pages_;
-  std::vector<uint8_t> buffer_;
+  std::vector<uint8_t> owned_;
+  std::span<uint8_t> buffer_;
   size_t fill_ = 0;
   bool failed_ = false;
   bool copyToPage_ = false;

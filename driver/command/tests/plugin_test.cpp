@@ -96,7 +96,9 @@ TEST_F(PluginTest, CopiesFromTemporaryFilesMatchTheFirstPass) {
 TEST_F(PluginTest, WritePrinterFailureOnPage1StopsTheJob) {
   TestPrinter printer;
   const std::string file = FilePrinter(printer);
-  options.bufferSize = 256;  // the first page's bands flush
+  // A black first page: its raster fills the engine's buffer of 0xFFFF bytes and flushes.
+  pages[0].height = 1000;
+  pages[0].bits.assign(static_cast<size_t>(pages[0].stride) * 1000, 0x00);
   options.failOnPage = 1;
   const auto result = standins::RunEngine(plugin, &printer, pages, options);
   EXPECT_FALSE(result.Succeeded());
@@ -116,17 +118,17 @@ TEST_F(PluginTest, NullPrinterHandleIsAnError) {
 }
 
 TEST_F(PluginTest, UnusableDevModesAndRecords) {
-  EXPECT_EQ(plugin.Enable(nullptr, nullptr, 0), nullptr);
+  EXPECT_EQ(plugin.Enable(nullptr, nullptr, nullptr), nullptr);
   auto dev = options.devmode;
   dev.pub.dmSize = 40;  // shorter than a DEVMODE header
-  EXPECT_EQ(plugin.Enable(reinterpret_cast<const DEVMODEW*>(&dev), nullptr, 0), nullptr);
+  EXPECT_EQ(plugin.Enable(reinterpret_cast<const DEVMODEW*>(&dev), nullptr, nullptr), nullptr);
   EXPECT_EQ(plugin.Disable(nullptr), 0);
   EXPECT_EQ(plugin.EndDoc(nullptr), 0);
   EXPECT_EQ(plugin.ExtEscape(nullptr, 16000, 0, nullptr), 0);
 }
 
 TEST_F(PluginTest, EscapesCheckTheDataPassed) {
-  void* pdev = plugin.Enable(reinterpret_cast<const DEVMODEW*>(&options.devmode), nullptr, 0);
+  void* pdev = plugin.Enable(reinterpret_cast<const DEVMODEW*>(&options.devmode), nullptr, nullptr);
   ASSERT_NE(pdev, nullptr);
   std::vector<uint8_t> info(2320, 0);
   EXPECT_EQ(plugin.ExtEscape(pdev, 16000, 2319, info.data()), 0);

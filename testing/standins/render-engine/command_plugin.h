@@ -8,7 +8,7 @@ namespace rz::standins {
 
 class CommandPlugin {
  public:
-  using EnableFn = void*(WINAPI*)(const DEVMODEW*, HANDLE, DWORD);
+  using EnableFn = void*(WINAPI*)(const DEVMODEW*, HANDLE, BYTE*);
   using DisableFn = WORD(WINAPI*)(void*);
   using StartDocFn = WORD(WINAPI*)(void*, void*, void*, DWORD);
   using StartPageFn = WORD(WINAPI*)(void*, const DEVMODEW*, const LONG*, const LONG*, ULONGLONG,

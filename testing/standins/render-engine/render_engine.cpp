@@ -46,7 +46,8 @@ EngineResult RunEngine(const CommandPlugin& plugin, TestPrinter* printer,
   EngineResult result;
   HANDLE handle = printer ? printer->StartJob(L"Render engine stand-in") : nullptr;
   const auto* devmode = reinterpret_cast<const DEVMODEW*>(&options.devmode);
-  void* pdev = plugin.Enable(devmode, handle, options.bufferSize);
+  std::vector<BYTE> outputBuffer(0xFFFF);  // the engine's, lent to the plug-in
+  void* pdev = plugin.Enable(devmode, handle, outputBuffer.data());
   result.enabled = pdev != nullptr;
   if (!pdev) return result;
   plugin.StartDoc(pdev, nullptr, nullptr, printer ? printer->JobId() : 1);

@@ -19,7 +19,6 @@ struct EngineOptions {
   int bandHeight = 100;
   bool bandsByEscape = true;  // escapes 16000 and 16001, else CmndSendBand
   int endFeed = 0;            // band information: dots fed at each page end
-  DWORD bufferSize = 0;       // 0: the plug-in's 0xFFFF
   int failOnPage = 0;         // the spooler job ends before this page's bands are sent
 };
 
