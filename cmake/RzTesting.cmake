@@ -10,10 +10,11 @@ else()
 endif()
 include(GoogleTest)
 
-# rz_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name] [NO_MAIN])
+# rz_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name] [NO_MAIN]
+#         [ENVIRONMENT VAR=value ...])
 # One GoogleTest program; every test case becomes a ctest test labelled native or wine.
 function(rz_test name)
-  cmake_parse_arguments(T "NO_MAIN" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "NO_MAIN" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -40,8 +41,13 @@ function(rz_test name)
     # Tests that share machine-wide state (a COM registration, the Wine spooler) take turns.
     set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
+  set(environment)
+  if(T_ENVIRONMENT)
+    list(JOIN T_ENVIRONMENT "${escape};" joined)
+    set(environment ENVIRONMENT "${joined}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT} ${lock})
+                       PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT} ${lock} ${environment})
 endfunction()
 
 # rz_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark program (native trees), in

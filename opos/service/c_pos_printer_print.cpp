@@ -61,11 +61,7 @@ long CPOSPrinter::PrintNormal(long station, const std::string& data) {
 long CPOSPrinter::DoPrintNormal(long station, std::span<const std::uint8_t> bytes, bool unchanged) {
   if (const long checked = CheckReceipt(*this, station); checked != OPOS_SUCCESS) return checked;
   if (const long checked = CheckIdle(*this, false); checked != OPOS_SUCCESS) return checked;
-  int passFlags = kSkipKanjiPass | kSkipLineEndPass;
-  if (!unchanged) {
-    const bool kanji = properties_.CharacterSet == 932 && UsesJapaneseLanguage(settings_);
-    passFlags = kanji ? 0 : kSkipKanjiPass;
-  }
+  const int passFlags = unchanged ? kSkipKanjiPass | kSkipLineEndPass : station_->TextPassFlags();
   auto block = station_->TranslatePrintData(kReceipt, bytes, passFlags, 0);
   if (!block) return OPOS_E_FAILURE;
   return MapSendResult(SendPrintData(kReceipt, std::move(block), 1, 1));
@@ -93,7 +89,7 @@ long CPOSPrinter::PrintImmediate(long station, const std::string& data) {
   if (framed) {
     if (const long begun = sendUpsideDown(true); begun != OPOS_SUCCESS) return ExitMethod(begun, kName);
   }
-  auto block = station_->TranslatePrintData(kReceipt, *bytes, 0, 1);
+  auto block = station_->TranslatePrintData(kReceipt, *bytes, station_->TextPassFlags(), 1);
   if (!block) return ExitMethod(OPOS_E_FAILURE, kName);
   long result = MapSendResult(station_->Send(std::move(block), 0, 0, &outputId));
   if (result == OPOS_SUCCESS && framed) result = sendUpsideDown(false);
@@ -107,7 +103,7 @@ long CPOSPrinter::CutPaper(long percentage) {
   if (!properties_.CapRecPaperCut || percentage < 1 || percentage > 100) return ExitMethod(OPOS_E_ILLEGAL, kName);
   if (const long checked = CheckIdle(*this, false); checked != OPOS_SUCCESS) return ExitMethod(checked, kName);
   const std::string text = "\x1b|" + std::to_string(percentage) + "P";
-  auto block = station_->TranslatePrintData(kReceipt, BytesOf(text), 0, 0);
+  auto block = station_->TranslatePrintData(kReceipt, BytesOf(text), station_->TextPassFlags(), 0);
   if (!block) return ExitMethod(OPOS_E_FAILURE, kName);
   return ExitMethod(MapSendResult(SendPrintData(kReceipt, std::move(block), 0, 1)), kName);
 }

@@ -66,6 +66,9 @@ class CRJDevice {
   // Translation of print data with escape sequences into a new block (the caller's thread).
   std::unique_ptr<CPrintData> TranslatePrintData(long station, std::span<const std::uint8_t> data, int passFlags,
                                                  int forceNormal);
+  // Pass flags for print text: the Kanji-mode pass runs only for CharacterSet 932 under the
+  // Japanese settings; otherwise double-byte and Western text pass unchanged.
+  int TextPassFlags() const;
 
   // Transaction and rotate-print buffers (station 2 only).
   long BeginTransaction(long station);

@@ -122,11 +122,17 @@ std::unique_ptr<CPrintData> CRJDevice::TranslatePrintData(long station, std::spa
   return block;
 }
 
+int CRJDevice::TextPassFlags() const {
+  const bool kanji =
+      PropertiesOf(owner_).CharacterSet == 932 && settings_ != nullptr && UsesJapaneseLanguage(*settings_);
+  return kanji ? 0 : kSkipKanjiPass;
+}
+
 // The logo keeps the command bytes of its data as they are at definition time, without the
 // leading context item; logo tokens inside the data give nothing.
 void CRJDevice::SetLogoData(long location, std::span<const std::uint8_t> data) {
   logoInDefinition_ = location == 1 ? 1 : 2;
-  auto block = TranslatePrintData(kReceipt, data, 0, 0);
+  auto block = TranslatePrintData(kReceipt, data, TextPassFlags(), 0);
   if (block) TranslateTokens(*block);
   logoInDefinition_ = 0;
   std::vector<std::uint8_t> bytes;
@@ -143,7 +149,7 @@ void CRJDevice::SetLogoData(long location, std::span<const std::uint8_t> data) {
 }
 
 long CRJDevice::ValidateData(long station, std::span<const std::uint8_t> data) {
-  auto block = TranslatePrintData(station, data, 0, 0);
+  auto block = TranslatePrintData(station, data, TextPassFlags(), 0);
   if (!block) return kTokenUnsupported;
   const bool twoColour = PropertiesOf(owner_).CapRec2Color != 0;
   const long worst = WorstTokenAnswer(block->items, static_cast<std::int32_t>(station), twoColour);
