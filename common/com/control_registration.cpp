@@ -74,13 +74,11 @@ HRESULT RegisterControlServer(const TypeLibEntry& library, std::span<const Contr
 
 HRESULT UnregisterControlServer(const TypeLibEntry& library, std::span<const ControlEntry> controls,
                                 ClassTable classes) {
-  HRESULT result = S_OK;
-  if (FAILED(UnregisterModuleTypeLib(library.libid, library.major, library.minor))) result = SELFREG_E_TYPELIB;
+  if (FAILED(UnregisterModuleTypeLib(library.libid, library.major, library.minor))) return SELFREG_E_TYPELIB;
   for (const ControlEntry& control : controls) {
-    if (RemoveControlKeys(control) != ERROR_SUCCESS && result == S_OK) result = SELFREG_E_CLASS;
+    if (RemoveControlKeys(control) != ERROR_SUCCESS) return SELFREG_E_CLASS;
   }
-  if (FAILED(UnregisterServer(classes)) && result == S_OK) result = SELFREG_E_CLASS;
-  return result;
+  return FAILED(UnregisterServer(classes)) ? SELFREG_E_CLASS : S_OK;
 }
 
 }  // namespace rz::com

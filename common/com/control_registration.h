@@ -39,9 +39,8 @@ HRESULT GetControlClassObject(std::span<const ControlEntry> controls, ClassTable
 HRESULT RegisterControlServer(const TypeLibEntry& library, std::span<const ControlEntry> controls,
                               ClassTable classes);
 // DllUnregisterServer: removes the type library registration, every control's keys and the
-// other classes' keys. A failing step does not stop the next one, so a half-registered module
-// can still be removed; the result is the first failure (SELFREG_E_TYPELIB, then
-// SELFREG_E_CLASS), else S_OK.
+// other classes' keys, stopping at the first failing step and returning its code
+// (SELFREG_E_TYPELIB, then SELFREG_E_CLASS); the steps after it are left. Else S_OK.
 HRESULT UnregisterControlServer(const TypeLibEntry& library, std::span<const ControlEntry> controls,
                                 ClassTable classes);
 

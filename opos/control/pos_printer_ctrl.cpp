@@ -91,10 +91,10 @@ long CPOSPrinterCtrl::OpenDevice(const std::wstring& name) {
 }
 
 // The class id is looked up before anything is created, so a failed look-up leaves no
-// object behind.
+// object behind; a ProgID without a class is an object that cannot be created.
 long CPOSPrinterCtrl::AttachServiceObject(const std::wstring& progId) {
   CLSID classId{};
-  if (FAILED(CLSIDFromProgID(progId.c_str(), &classId))) return OPOS_OR_REGPROGID;
+  if (FAILED(CLSIDFromProgID(progId.c_str(), &classId))) return OPOS_OR_CREATE;
   com::ComPtr<IDispatch> serviceObject;
   if (FAILED(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
                               serviceObject.OutVoid()))) {

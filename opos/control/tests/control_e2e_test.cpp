@@ -1,8 +1,8 @@
 // RZPOSPrinterCO.dll end to end, with RZPOSPrinterSO.dll: regsvr32 registers both, a VBScript
 // run by cscript creates "OPOS.POSPrinter" and opens a device by a logical name through the
 // registry; a C++ host creates the registered control by its ProgID and receives its events
-// through the connection point (Wine's script host cannot sink events); regsvr32 /u removes
-// the control's registration.
+// through the connection point (Wine's script host cannot sink events); unregistering stops at
+// the first failing step.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -35,7 +35,6 @@ using harness::ChildOutcome;
 using harness::RunChild;
 using harness::SystemProgram;
 using testing::RegisteredServers;
-using testing::Regsvr32;
 
 constexpr DWORD kChildTimeoutMs = 60000;
 const std::wstring kClassKey = std::wstring(L"CLSID\\") + kPosPrinterControlClassIdText;
@@ -180,15 +179,27 @@ void ExpectEventsAtACppHost() {
   CoUninitialize();
 }
 
+// Unregistering stops at a type library that is not registered and leaves the classes;
+// once the module is registered again, unregistering removes everything.
 void ExpectUnregisteringWithoutTypeLibrary() {
+  const HMODULE module = LoadLibraryW(BesideProgram(L"RZPOSPrinterCO.dll").c_str());
+  ASSERT_NE(module, nullptr);
+  using Entry = HRESULT(STDAPICALLTYPE*)();
+  const auto unregister = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module, "DllUnregisterServer")));
+  const auto reregister = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+  ASSERT_TRUE(unregister != nullptr && reregister != nullptr);
   ASSERT_EQ(UnRegisterTypeLib(LIBID_RZPOSPrinterLib, 1, 0, 0, SYS_WIN64), S_OK);
-  ChildOutcome unregistered = Regsvr32(L"/u /s", L"RZPOSPrinterCO.dll");
-  ASSERT_TRUE(unregistered.finished);
-  EXPECT_NE(unregistered.exitCode, 0u);  // SELFREG_E_TYPELIB is reported
+  EXPECT_EQ(unregister(), SELFREG_E_TYPELIB);
+  EXPECT_TRUE(ClassesText(kClassKey + L"\\InprocServer32").has_value());
+  EXPECT_TRUE(ClassesText(std::wstring(kPosPrinterControlProgId) + L"\\CLSID").has_value());
+  EXPECT_TRUE(ClassesText(kPageKey + L"\\InprocServer32").has_value());
+  ASSERT_EQ(reregister(), S_OK);
+  EXPECT_EQ(unregister(), S_OK);
   EXPECT_FALSE(ClassesText(kClassKey + L"\\InprocServer32").has_value());
   EXPECT_FALSE(ClassesText(std::wstring(kPosPrinterControlProgId) + L"\\CLSID").has_value());
   EXPECT_FALSE(ClassesText(kPageKey + L"\\InprocServer32").has_value());
   EXPECT_FALSE(ClassesText(kPageKey).has_value());
+  FreeLibrary(module);
 }
 
 // One test case: its steps share the registration, which parallel test processes would undo.

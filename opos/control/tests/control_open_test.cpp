@@ -54,7 +54,7 @@ TEST_F(OpenTest, RegistryFailuresGiveTheirOpenResult) {
       {L"RZCOTEST_NO_SUCH_DEVICE", 109, 302},
       {withoutProgId.WideName() + L"\\..", 109, 302},
       {withoutProgId.WideName(), 104, 303},
-      {unknownProgId.WideName(), 104, 303},
+      {unknownProgId.WideName(), 104, 304},  // the object cannot be created
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Open(c.name), c.result) << c.name;
