@@ -41,13 +41,14 @@ function(rz_test name)
     # Tests that share machine-wide state (a COM registration, the Wine spooler) take turns.
     set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
-  set(environment)
   if(T_ENVIRONMENT)
-    list(JOIN T_ENVIRONMENT "${escape};" joined)
-    set(environment ENVIRONMENT "${joined}")
+    list(JOIN T_ENVIRONMENT "${escape};" environment)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                         PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT} ${lock} ENVIRONMENT "${environment}")
+    return()
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT} ${lock} ${environment})
+                       PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT} ${lock})
 endfunction()
 
 # rz_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark program (native trees), in

@@ -4,6 +4,7 @@
 // through the connection point (Wine's script host cannot sink events); unregistering stops at
 // the first failing step.
 #include <windows.h>
+#include <olectl.h>
 
 #include <gtest/gtest.h>
 
