@@ -90,6 +90,23 @@ HRESULT Invocation::Get(UINT index, BSTR*& out) {
   return result;
 }
 
+HRESULT Invocation::Get(UINT index, const BSTR*& out, Bstr& copy) {
+  VARIANTARG& arg = Arg(index);
+  if ((V_VT(&arg) & VT_BYREF) != 0) {
+    BSTR* reference = nullptr;
+    const HRESULT result = Get(index, reference);
+    out = reference;
+    return result;
+  }
+  if (V_VT(&arg) == VT_BSTR) {
+    out = &V_BSTR(&arg);
+    return S_OK;
+  }
+  const HRESULT result = Get(index, copy);
+  out = copy.Ref();
+  return result;
+}
+
 VARIANT* Invocation::ClearedResult() {
   if (result_ != nullptr) VariantClear(result_);
   return result_;

@@ -40,6 +40,9 @@ class Invocation {
   // is converted in place to VT_I4 or VT_BSTR (as a script's untyped variable arrives).
   HRESULT Get(UINT index, long*& out);
   HRESULT Get(UINT index, BSTR*& out);
+  // Text the method only reads, by reference as above or by value: a VT_BSTR by value is the
+  // caller's own string (binary content intact); other by-value types are coerced into `copy`.
+  HRESULT Get(UINT index, const BSTR*& out, Bstr& copy);
 
   // The result, when the caller asked for one: VT_I4, VT_BOOL or VT_BSTR.
   void Return(long value);

@@ -89,7 +89,8 @@ class CPOSPrinter final : public DeviceStateClient, private HiddenWindowHandler 
   long ChangePrintSide(long side);
   long MarkFeed(long type);
   long CompareFirmwareVersion(const std::string& fileName, long* result);
-  long ResetStatistics(BSTR* statisticsBuffer);
+  // Reads the buffer only: the caller may pass it by value or by reference.
+  long ResetStatistics(const BSTR* statisticsBuffer);
   long RetrieveStatistics(BSTR* statisticsBuffer);
   long UpdateFirmware(const std::string& fileName);
   // The file name's version against the printer's stored answer: 0 with `result` written, or
@@ -98,7 +99,8 @@ class CPOSPrinter final : public DeviceStateClient, private HiddenWindowHandler 
   long UpdateStatistics(const std::string& statisticsBuffer);
   long ClearPrintArea();
   long PageModePrint(long control);
-  long PrintMemoryBitmap(long station, BSTR* data, long type, long width, long alignment);
+  // Reads Data only: the caller may pass it by value or by reference.
+  long PrintMemoryBitmap(long station, const BSTR* data, long type, long width, long alignment);
   long DrawRuledLine(long station, const std::string& positionList, long lineDirection, long lineWidth,
                      long lineStyle, long lineColor);
 

@@ -95,7 +95,7 @@ long CPOSPrinter::PrintBitmap(long station, const std::string& fileName, long wi
 }
 
 // Sent at once: the block passes by the transaction and rotate-print buffers.
-long CPOSPrinter::PrintMemoryBitmap(long station, BSTR* data, long type, long width, long alignment) {
+long CPOSPrinter::PrintMemoryBitmap(long station, const BSTR* data, long type, long width, long alignment) {
   constexpr std::string_view kName = "CPOSPrinter::PrintMemoryBitmap";
   const UINT byteLength = data == nullptr || *data == nullptr ? 0 : SysStringByteLen(*data);
   EnterMethod(kName, {{"Station", station},

@@ -53,6 +53,15 @@ struct ArgSlot<BSTR*> {
   BSTR* Value() const { return target; }
 };
 
+// Text the method only reads: by reference or by value, as the caller passes it.
+template <>
+struct ArgSlot<const BSTR*> {
+  const BSTR* target = nullptr;
+  com::Bstr copy;
+  HRESULT Read(com::Invocation& call, UINT index) { return call.Get(index, target, copy); }
+  const BSTR* Value() const { return target; }
+};
+
 template <>
 struct ArgSlot<IDispatch*> {
   com::ComPtr<IDispatch> object;

@@ -27,7 +27,7 @@ long CPOSPrinter::ChangePrintSide(long side) {
   return UnsupportedMethod("CPOSPrinter::ChangePrintSide", {{"Side", side}});
 }
 
-long CPOSPrinter::ResetStatistics(BSTR* statisticsBuffer) {
+long CPOSPrinter::ResetStatistics(const BSTR* statisticsBuffer) {
   return UnsupportedMethod("CPOSPrinter::ResetStatistics", {{"StatisticsBuffer", BstrText(statisticsBuffer)}});
 }
 

@@ -161,6 +161,36 @@ TEST_F(ServiceObjectTest, EveryEntryAnswersByNameBeforeOpenService) {
   SysFreeString(text);
 }
 
+// The reference control objects pass ResetStatistics' buffer and PrintMemoryBitmap's Data by
+// value; this system's control object passes them by reference. Both reach the method; the
+// arguments a method writes stay by reference only.
+TEST_F(ServiceObjectTest, ReadOnlyTextArrivesByValueOrByReference) {
+  static BSTR text = nullptr;
+  text = SysAllocString(L"keep");
+  const struct {
+    const wchar_t* name;
+    std::vector<Variant> (*args)();
+  } calls[] = {
+      {L"ResetStatistics", [] { return Args(Text(L"")); }},
+      {L"ResetStatistics", [] { return Args(Variant::Ref(&text)); }},
+      {L"PrintMemoryBitmap", [] { return Args(Long(2), Text(L"BM"), Long(99), Long(-11), Long(-2)); }},
+      {L"PrintMemoryBitmap", [] { return Args(Long(2), Variant::Ref(&text), Long(99), Long(-11), Long(-2)); }},
+      {L"PrintMemoryBitmap", [] { return Args(Long(2), Long(5), Long(99), Long(-11), Long(-2)); }},
+  };
+  for (const auto& call : calls) {
+    EXPECT_EQ(Call(call.name, call.args()), OPOS_E_NOTCLAIMED) << std::string(call.name, call.name + wcslen(call.name));
+  }
+  EXPECT_STREQ(text, L"keep");
+  SysFreeString(text);
+  std::vector<Variant> byValue;
+  byValue.push_back(Text(L""));
+  EXPECT_EQ(com::InvokeByName(object.Get(), L"RetrieveStatistics", byValue), DISP_E_TYPEMISMATCH);
+  byValue.clear();
+  byValue.push_back(Text(L"f.hx1"));
+  byValue.push_back(Long(0));
+  EXPECT_EQ(com::InvokeByName(object.Get(), L"CompareFirmwareVersion", byValue), DISP_E_TYPEMISMATCH);
+}
+
 TEST_F(ServiceObjectTest, PropertyEntriesAnswerUnknownIndexesQuietly) {
   EXPECT_EQ(Call(L"GetPropertyNumber", Args(Long(2))), 0);
   Variant result;

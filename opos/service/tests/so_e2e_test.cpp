@@ -97,6 +97,9 @@ TEST(ServiceObjectEndToEnd, RegistersAnswersAScriptLogsAndUnregisters) {
   const std::string script =
       "Set so = CreateObject(\"OPOS.POSPRINTER.SO.PX.RZ.1\")\r\n"
       "WScript.Echo so.PrintNormal(2, \"before open\")\r\n"
+      "b = \"BM\"\r\n"
+      "WScript.Echo so.ResetStatistics(\"\") & \"|\" & so.ResetStatistics(b)\r\n"
+      "WScript.Echo so.PrintMemoryBitmap(2, \"BM\", 99, -11, -2) & \"|\" & so.PrintMemoryBitmap(2, b, 99, -11, -2)\r\n"
       "WScript.Echo so.OpenService(\"POSPrinter\", \"" + key.DeviceName() + "\", Nothing)\r\n"
       "WScript.Echo so.GetOpenResult()\r\n"
       "WScript.Echo so.PrintNormal(2, \"after open\")\r\n"
@@ -106,7 +109,7 @@ TEST(ServiceObjectEndToEnd, RegistersAnswersAScriptLogsAndUnregisters) {
   ChildOutcome ran = RunScript(folder, script);
   ASSERT_TRUE(ran.finished) << ran.output;
   EXPECT_EQ(ran.exitCode, 0u) << ran.output;
-  EXPECT_EQ(NonEmpty(SplitLines(ran.output)), (std::vector<std::string>{"103", "104", "305", "103", "103|5|text"}));
+  EXPECT_EQ(NonEmpty(SplitLines(ran.output)), (std::vector<std::string>{"103", "103|103", "103|103", "104", "305", "103", "103|5|text"}));
 
   std::vector<std::string> log;
   for (const std::string& line : NonEmpty(SplitLines(folder.Read(TodaysLogName(key))))) {
