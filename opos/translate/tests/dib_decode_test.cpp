@@ -36,9 +36,11 @@ std::vector<std::uint8_t> PackedRle(std::int32_t width, std::int32_t height, int
 // The colour indices of the image, one string per row from the top, as hex digits.
 std::vector<std::string> Rows(const DibImage& image) {
   std::vector<std::string> rows;
+  std::vector<Rgb> colours(static_cast<std::size_t>(image.width));
   for (std::int32_t y = image.height - 1; y >= 0; --y) {
+    image.ReadRow(y, colours.data());
     std::string row;
-    for (std::int32_t x = 0; x < image.width; ++x) row += "0123456789abcdef"[image.ColourAt(x, y).red / 16];
+    for (const Rgb& c : colours) row += "0123456789abcdef"[c.red / 16];
     rows.push_back(row);
   }
   return rows;
@@ -115,10 +117,13 @@ TEST(DibCoreHeader, TwelveByteHeaderWithThreeByteColours) {
   ASSERT_EQ(ParseDib(packed, image), DibStatus::kOk);
   EXPECT_EQ(image.width, 3);
   EXPECT_EQ(image.height, 2);
-  EXPECT_EQ(image.ColourAt(0, 0).red, 0xFF);
-  EXPECT_EQ(image.ColourAt(1, 0).red, 0);
-  EXPECT_EQ(image.ColourAt(1, 1).red, 0xFF);
-  EXPECT_EQ(image.ColourAt(1, 1).blue, 0);
+  std::vector<Rgb> bottom(3), top(3);
+  image.ReadRow(0, bottom.data());
+  image.ReadRow(1, top.data());
+  EXPECT_EQ(bottom[0].red, 0xFF);
+  EXPECT_EQ(bottom[1].red, 0);
+  EXPECT_EQ(top[1].red, 0xFF);
+  EXPECT_EQ(top[1].blue, 0);
   packed.pop_back();
   EXPECT_EQ(ParseDib(packed, image), DibStatus::kBadFormat) << "a row cut short";
 }
