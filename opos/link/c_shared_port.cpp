@@ -1,5 +1,6 @@
 #include "opos/link/c_shared_port.h"
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -11,18 +12,11 @@ namespace sp = shared_port;
 
 namespace {
 
-void CloseIfSet(HANDLE& handle) {
+void CloseIfSet(HANDLE handle) {
   if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  handle = nullptr;
 }
 
-// Releases and closes a creation mutex that this thread holds.
-void ReleaseAndClose(HANDLE& mutex) {
-  if (mutex == nullptr) return;
-  ReleaseMutex(mutex);
-  CloseHandle(mutex);
-  mutex = nullptr;
-}
+bool Obtained(DWORD wait) { return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED; }
 
 }  // namespace
 
@@ -58,63 +52,84 @@ CSharedPort::CSharedPort(LinkLog log) : messageId_(RegisterWindowMessageA(sp::kR
                                         log_(log) {}
 
 CSharedPort::~CSharedPort() {
-  if (IsOpen()) Close();
-  ReleaseObjects();
+  if (HasPort()) CloseWith(Notice::kOnce);
+}
+
+CSharedPort::Objects::~Objects() {
+  if (view != nullptr) UnmapViewOfFile(view);
+}
+
+std::shared_ptr<CSharedPort::Objects> CSharedPort::CurrentObjects() {
+  win32::Lock lock(objectsLock_);
+  return objects_;
 }
 
 void CSharedPort::ReleaseObjects() {
-  if (view_ != nullptr) UnmapViewOfFile(view_);
-  view_ = nullptr;
-  CloseIfSet(mapping_);
-  CloseIfSet(lockingMutex_);
-  CloseIfSet(creationMutex_);
+  std::shared_ptr<Objects> old;
+  win32::Lock lock(objectsLock_);
+  old.swap(objects_);
 }
 
 HANDLE CSharedPort::Open(const std::string& id, const std::string& portName, DWORD desiredAccess, DWORD shareMode,
                          SECURITY_ATTRIBUTES* security, DWORD creationDisposition, DWORD flagsAndAttributes,
                          HANDLE templateFile, std::uint32_t modelNumber) {
-  if (IsOpen()) return port_;
+  {
+    win32::Lock lock(objectsLock_);
+    if (HasPort()) return port_;
+  }
   if (!sp::PortNameFits(portName)) {
     log_.Error("ポート名が長すぎます: " + portName);
     return INVALID_HANDLE_VALUE;
   }
+  bool newMapping = false;
+  std::shared_ptr<Objects> fresh = CreateObjects(id, portName, newMapping);
+  if (fresh == nullptr) return INVALID_HANDLE_VALUE;
   const sp::Names names = sp::NamesFor(id, portName);
-  HANDLE creation = CreateMutexA(nullptr, FALSE, names.creationMutex.c_str());
-  if (creation == nullptr) return INVALID_HANDLE_VALUE;
-  WaitForSingleObject(creation, INFINITE);
-  HANDLE locking = CreateMutexA(nullptr, FALSE, names.lockingMutex.c_str());
-  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                      static_cast<DWORD>(sp::kViewSize), names.mapping.c_str());
-  const bool newMapping = mapping != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
-  // The objects of the previous Open go now; the view stays usable until the new one is
-  // mapped, and the mapping lives on because the new handle refers to it too.
-  ReleaseObjects();
-  creationMutex_ = creation;
-  lockingMutex_ = locking;
-  mapping_ = mapping;
-  shared_ = 0;
-  if (mapping_ == nullptr || lockingMutex_ == nullptr) {
-    FailOpen();
-    return INVALID_HANDLE_VALUE;
-  }
-  sharingWindow_ = FindOrStartSharingWindow(id, names.windowClass, names.windowTitle);
-  if (sharingWindow_ == nullptr) {
-    FailOpen();
-    return INVALID_HANDLE_VALUE;
-  }
-  view_ = static_cast<std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, sp::kViewSize));
-  if (view_ == nullptr) {
-    FailOpen();
-    return INVALID_HANDLE_VALUE;
-  }
+  const HWND window = FindOrStartSharingWindow(id, names.windowClass, names.windowTitle);
+  if (window == nullptr) return FailOpen(*fresh);
+  fresh->view = static_cast<std::uint8_t*>(MapViewOfFile(fresh->mapping.Get(), FILE_MAP_WRITE, 0, 0, sp::kViewSize));
+  if (fresh->view == nullptr) return FailOpen(*fresh);
+  WriteOpenRequest(fresh->view, portName, desiredAccess, shareMode, security, creationDisposition,
+                   flagsAndAttributes, templateFile, modelNumber, newMapping);
+  const std::optional<Attached> attached = AttachAndDuplicate(window, fresh->view);
+  if (!attached) return FailOpen(*fresh);
+  // Everything exists: the new objects take the old ones' place, which go once no thread
+  // holds them any more.
+  std::shared_ptr<Objects> old;
+  win32::Lock lock(objectsLock_);
+  old = std::exchange(objects_, std::move(fresh));
+  port_ = attached->port;
+  sharingProcess_ = attached->process;
+  shared_ = attached->shared;
+  sharingWindow_ = window;
   portName_ = portName;
-  WriteOpenRequest(portName, desiredAccess, shareMode, security, creationDisposition, flagsAndAttributes,
-                   templateFile, modelNumber, newMapping);
-  if (!AttachAndDuplicate()) {
-    FailOpen();
-    return INVALID_HANDLE_VALUE;
-  }
   return port_;
+}
+
+// The creation mutex (held on return), the locking mutex and the mapping of one Open.
+std::shared_ptr<CSharedPort::Objects> CSharedPort::CreateObjects(const std::string& id, const std::string& portName,
+                                                                 bool& newMapping) {
+  const sp::Names names = sp::NamesFor(id, portName);
+  auto fresh = std::make_shared<Objects>();
+  fresh->creationMutex.Reset(CreateMutexA(nullptr, FALSE, names.creationMutex.c_str()));
+  if (!fresh->creationMutex) return nullptr;
+  WaitForSingleObject(fresh->creationMutex.Get(), INFINITE);
+  fresh->lockingMutex.Reset(CreateMutexA(nullptr, FALSE, names.lockingMutex.c_str()));
+  fresh->mapping.Reset(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                          static_cast<DWORD>(sp::kViewSize), names.mapping.c_str()));
+  newMapping = fresh->mapping && GetLastError() != ERROR_ALREADY_EXISTS;
+  if (!fresh->mapping || !fresh->lockingMutex) {
+    FailOpen(*fresh);
+    return nullptr;
+  }
+  return fresh;
+}
+
+// Every failure after the creation mutex was taken: the new objects go, none of them held;
+// those of the previous Open stay.
+HANDLE CSharedPort::FailOpen(Objects& fresh) {
+  ReleaseMutex(fresh.creationMutex.Get());
+  return INVALID_HANDLE_VALUE;
 }
 
 HWND CSharedPort::FindOrStartSharingWindow(const std::string& id, const std::string& windowClass,
@@ -136,74 +151,63 @@ HWND CSharedPort::FindOrStartSharingWindow(const std::string& id, const std::str
   return window;
 }
 
-void CSharedPort::WriteOpenRequest(const std::string& portName, DWORD desiredAccess, DWORD shareMode,
-                                   SECURITY_ATTRIBUTES* security, DWORD creationDisposition,
+void CSharedPort::WriteOpenRequest(std::uint8_t* view, const std::string& portName, DWORD desiredAccess,
+                                   DWORD shareMode, SECURITY_ATTRIBUTES* security, DWORD creationDisposition,
                                    DWORD flagsAndAttributes, HANDLE templateFile, std::uint32_t modelNumber,
                                    bool newMapping) {
-  sp::WritePortName(view_, portName);
-  sp::WriteWord(view_, sp::kDesiredAccess, desiredAccess);
-  sp::WriteWord(view_, sp::kShareMode, shareMode);
-  sp::WriteWord(view_, sp::kSecurityPointer,
-                static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(security)));
+  sp::WritePortName(view, portName);
+  sp::WriteWord(view, sp::kDesiredAccess, desiredAccess);
+  sp::WriteWord(view, sp::kShareMode, shareMode);
+  sp::WriteWord(view, sp::kSecurityPointer, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(security)));
   if (security != nullptr) {
-    sp::WriteWord(view_, sp::kSecurityFields, security->nLength);
-    sp::WriteWord(view_, sp::kSecurityFields + 4,
+    sp::WriteWord(view, sp::kSecurityFields, security->nLength);
+    sp::WriteWord(view, sp::kSecurityFields + 4,
                   static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(security->lpSecurityDescriptor)));
-    sp::WriteWord(view_, sp::kSecurityFields + 8, static_cast<std::uint32_t>(security->bInheritHandle));
+    sp::WriteWord(view, sp::kSecurityFields + 8, static_cast<std::uint32_t>(security->bInheritHandle));
   }
-  sp::WriteWord(view_, sp::kCreationDisposition, creationDisposition);
-  sp::WriteWord(view_, sp::kFlagsAndAttributes, flagsAndAttributes);
-  sp::WriteWord(view_, sp::kTemplateFile, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(templateFile)));
-  sp::WriteWord(view_, sp::kModelNumber, modelNumber);
+  sp::WriteWord(view, sp::kCreationDisposition, creationDisposition);
+  sp::WriteWord(view, sp::kFlagsAndAttributes, flagsAndAttributes);
+  sp::WriteWord(view, sp::kTemplateFile, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(templateFile)));
+  sp::WriteWord(view, sp::kModelNumber, modelNumber);
   if (newMapping) {
     for (std::size_t offset : {sp::kDrawerState, sp::kReopenRequest, sp::kDrawer1Reset, sp::kDrawer2Reset}) {
-      sp::WriteWord(view_, offset, 0);
+      sp::WriteWord(view, offset, 0);
     }
   }
 }
 
-bool CSharedPort::AttachAndDuplicate() {
-  const LRESULT users = SendMessageA(sharingWindow_, messageId_, sp::kAttach, 0);
-  const auto usersLogLine = [this, users] {
+std::optional<CSharedPort::Attached> CSharedPort::AttachAndDuplicate(HWND window, const std::uint8_t* view) {
+  const LRESULT users = SendMessageA(window, messageId_, sp::kAttach, 0);
+  Attached attached;
+  const auto usersLogLine = [&] {
     return LogText("参照カウンタ:%d  プロセス:%d  ハンドル:%d", static_cast<int>(users),
-                   static_cast<int>(reinterpret_cast<std::intptr_t>(sharingProcess_)),
-                   static_cast<int>(sp::ReadWord(view_, sp::kPortHandle)));
+                   static_cast<int>(reinterpret_cast<std::intptr_t>(attached.process)),
+                   static_cast<int>(sp::ReadWord(view, sp::kPortHandle)));
   };
   if (static_cast<int>(users) < 0) {
     log_.Info(usersLogLine());
-    return false;
+    return std::nullopt;
   }
-  if (users > 1) shared_ = 1;
-  sharingProcess_ = OpenProcess(PROCESS_DUP_HANDLE, FALSE, sp::ReadWord(view_, sp::kProcessId));
-  if (sharingProcess_ == nullptr) {
+  attached.shared = users > 1 ? 1 : 0;
+  attached.process = OpenProcess(PROCESS_DUP_HANDLE, FALSE, sp::ReadWord(view, sp::kProcessId));
+  if (attached.process == nullptr) {
     log_.Info("プロセスハンドルの変換に失敗しました");
-    return false;
+    return std::nullopt;
   }
   HANDLE duplicate = nullptr;
-  const HANDLE remote = ULongToHandle(sp::ReadWord(view_, sp::kPortHandle));
-  if (!DuplicateHandle(sharingProcess_, remote, GetCurrentProcess(), &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+  const HANDLE remote = ULongToHandle(sp::ReadWord(view, sp::kPortHandle));
+  if (!DuplicateHandle(attached.process, remote, GetCurrentProcess(), &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
     log_.Info("ファイルハンドルの変換に失敗しました");
     log_.Info(usersLogLine());
-    return false;
+    CloseHandle(attached.process);
+    return std::nullopt;
   }
-  port_ = duplicate;
-  return true;
-}
-
-// Every failure after the creation mutex was taken: nothing stays open or held.
-void CSharedPort::FailOpen() {
-  CloseIfSet(sharingProcess_);
-  if (view_ != nullptr) UnmapViewOfFile(view_);
-  view_ = nullptr;
-  CloseIfSet(mapping_);
-  CloseIfSet(lockingMutex_);
-  ReleaseAndClose(creationMutex_);
-  shared_ = 0;
-  port_ = INVALID_HANDLE_VALUE;
+  attached.port = duplicate;
+  return attached;
 }
 
 void CSharedPort::ReleaseCreationLock() {
-  if (creationMutex_ != nullptr) ReleaseMutex(creationMutex_);
+  if (const std::shared_ptr<Objects> objects = CurrentObjects()) ReleaseMutex(objects->creationMutex.Get());
 }
 
 int CSharedPort::Close() { return CloseWith(Notice::kOnce); }
@@ -211,58 +215,124 @@ int CSharedPort::ForceClose() { return CloseWith(Notice::kUntilDropped); }
 int CSharedPort::Detach() { return CloseWith(Notice::kNone); }
 
 int CSharedPort::CloseWith(Notice notice) {
-  if (!IsOpen()) return 0;
-  WaitForSingleObject(creationMutex_, INFINITE);
-  CloseIfSet(sharingProcess_);
-  CloseHandle(port_);
-  port_ = INVALID_HANDLE_VALUE;
-  if (notice != Notice::kNone && view_ != nullptr) {
-    sp::WritePortName(view_, portName_);
-    LRESULT left = SendMessageA(sharingWindow_, messageId_, sp::kCloseNotice, 0);
+  std::shared_ptr<Objects> objects;
+  {
+    win32::Lock lock(objectsLock_);
+    if (!HasPort() || objects_ == nullptr) return 0;
+    objects = objects_;
+  }
+  WaitForSingleObject(objects->creationMutex.Get(), INFINITE);
+  HANDLE port = INVALID_HANDLE_VALUE;
+  HANDLE process = nullptr;
+  HWND window = nullptr;
+  std::string portName;
+  {
+    win32::Lock lock(objectsLock_);
+    port = std::exchange(port_, INVALID_HANDLE_VALUE);
+    process = std::exchange(sharingProcess_, nullptr);
+    shared_ = 0;
+    window = sharingWindow_;
+    portName = portName_;
+  }
+  if (port == INVALID_HANDLE_VALUE || port == nullptr) {  // another thread closed it meanwhile
+    ReleaseMutex(objects->creationMutex.Get());
+    return 0;
+  }
+  CloseIfSet(process);
+  CloseHandle(port);
+  if (notice != Notice::kNone && objects->view != nullptr) {
+    sp::WritePortName(objects->view, portName);
+    LRESULT left = SendMessageA(window, messageId_, sp::kCloseNotice, 0);
     for (int repeat = 0; notice == Notice::kUntilDropped && left != 0 && repeat < kForceCloseRepeats; ++repeat) {
-      left = SendMessageA(sharingWindow_, messageId_, sp::kCloseNotice, 0);
+      left = SendMessageA(window, messageId_, sp::kCloseNotice, 0);
     }
   }
-  shared_ = 0;
-  ReleaseMutex(creationMutex_);
+  ReleaseMutex(objects->creationMutex.Get());
   return 1;
 }
 
-void CSharedPort::ClearResetFlag() {
-  if (IsOpen() && view_ != nullptr) sp::WriteWord(view_, sp::kReopenRequest, 0);
+std::optional<std::uint32_t> CSharedPort::ReadViewWord(std::size_t offset, bool whileOpen) {
+  win32::Lock lock(objectsLock_);
+  if (objects_ == nullptr || objects_->view == nullptr || (whileOpen && !HasPort())) return std::nullopt;
+  return sp::ReadWord(objects_->view, offset);
 }
 
-std::uint32_t CSharedPort::GetResetFlag() {
-  return IsOpen() && view_ != nullptr ? sp::ReadWord(view_, sp::kReopenRequest) : 0;
+bool CSharedPort::WriteViewWord(std::size_t offset, std::uint32_t value, bool whileOpen) {
+  win32::Lock lock(objectsLock_);
+  if (objects_ == nullptr || objects_->view == nullptr || (whileOpen && !HasPort())) return false;
+  sp::WriteWord(objects_->view, offset, value);
+  return true;
 }
 
+LRESULT CSharedPort::AskSharingWindow(WPARAM request) {
+  HWND window = nullptr;
+  {
+    win32::Lock lock(objectsLock_);
+    if (objects_ == nullptr || objects_->view == nullptr) return 0;
+    sp::WritePortName(objects_->view, portName_);
+    window = sharingWindow_;
+  }
+  return window == nullptr ? 0 : SendMessageA(window, messageId_, request, 0);
+}
+
+void CSharedPort::ClearResetFlag() { WriteViewWord(sp::kReopenRequest, 0, true); }
+
+std::uint32_t CSharedPort::GetResetFlag() { return ReadViewWord(sp::kReopenRequest, true).value_or(0); }
+
+// The objects stay alive while this thread waits and holds the mutex, even when a reopen
+// replaces them meanwhile; Unlock gives back the very mutex that was taken.
 DWORD CSharedPort::Lock(DWORD timeoutMs) {
-  if (lockingMutex_ == nullptr) return WAIT_FAILED;
-  return WaitForSingleObject(lockingMutex_, timeoutMs);
+  const std::shared_ptr<Objects> objects = CurrentObjects();
+  if (objects == nullptr || !objects->lockingMutex) return WAIT_FAILED;
+  const DWORD wait = WaitForSingleObject(objects->lockingMutex.Get(), timeoutMs);
+  if (Obtained(wait)) {
+    win32::Lock lock(objectsLock_);
+    locked_.emplace_back(GetCurrentThreadId(), objects);
+  }
+  return wait;
 }
 
 void CSharedPort::Unlock() {
-  if (lockingMutex_ != nullptr) ReleaseMutex(lockingMutex_);
+  std::shared_ptr<Objects> objects;
+  {
+    win32::Lock lock(objectsLock_);
+    const DWORD thread = GetCurrentThreadId();
+    for (auto entry = locked_.rbegin(); entry != locked_.rend(); ++entry) {
+      if (entry->first != thread) continue;
+      objects = std::move(entry->second);
+      locked_.erase(std::next(entry).base());
+      break;
+    }
+    if (objects == nullptr) objects = objects_;
+  }
+  if (objects != nullptr && objects->lockingMutex) ReleaseMutex(objects->lockingMutex.Get());
 }
 
-int CSharedPort::IsShared() { return shared_; }
-
-int CSharedPort::IsOpen() { return port_ != nullptr && port_ != INVALID_HANDLE_VALUE ? 1 : 0; }
-
-HANDLE CSharedPort::GetHandle() { return port_; }
-
-int CSharedPort::SetDrawerState(std::uint32_t value) {
-  if (view_ == nullptr) return 0;
-  sp::WriteWord(view_, sp::kDrawerState, value);
-  return 1;
+int CSharedPort::IsShared() {
+  win32::Lock lock(objectsLock_);
+  return shared_;
 }
 
-std::uint32_t CSharedPort::GetDrawerState() { return view_ == nullptr ? 0 : sp::ReadWord(view_, sp::kDrawerState); }
+bool CSharedPort::HasPort() const { return port_ != nullptr && port_ != INVALID_HANDLE_VALUE; }
+
+int CSharedPort::IsOpen() {
+  win32::Lock lock(objectsLock_);
+  return HasPort() ? 1 : 0;
+}
+
+HANDLE CSharedPort::GetHandle() {
+  win32::Lock lock(objectsLock_);
+  return port_;
+}
+
+int CSharedPort::SetDrawerState(std::uint32_t value) { return WriteViewWord(sp::kDrawerState, value, false) ? 1 : 0; }
+
+std::uint32_t CSharedPort::GetDrawerState() { return ReadViewWord(sp::kDrawerState, false).value_or(0); }
 
 void CSharedPort::SetResetFlags(std::uint32_t value) {
-  if (!IsOpen() || view_ == nullptr) return;
-  sp::WriteWord(view_, sp::kDrawer1Reset, value);
-  sp::WriteWord(view_, sp::kDrawer2Reset, value);
+  win32::Lock lock(objectsLock_);
+  if (!WriteViewWord(sp::kDrawer1Reset, value, true)) return;
+  WriteViewWord(sp::kDrawer2Reset, value, true);
 }
 
 }  // namespace rz::opos

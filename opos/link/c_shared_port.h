@@ -1,10 +1,17 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "opos/link/link_log.h"
+#include "win32/critical_section.h"
+#include "win32/unique_handle.h"
 
 namespace rz::opos {
 
@@ -13,6 +20,10 @@ namespace rz::opos {
 // Opens, reopens and closes of one sharing id and port are serialised across processes by
 // the creation mutex; port I/O by the locking mutex. The 328-byte shared view carries the
 // open request and the drawer-state and reset words.
+//
+// The view, the mapping and both mutexes of one Open form one set of objects. A reopen builds
+// its set whole before it replaces the old one under the objects lock; a thread that waits on
+// or holds the old locking mutex keeps the old set alive until it has unlocked.
 class CSharedPort {
  public:
   explicit CSharedPort(LinkLog log = {});
@@ -21,7 +32,8 @@ class CSharedPort {
   CSharedPort& operator=(const CSharedPort&) = delete;
 
   // The duplicated port handle, or INVALID_HANDLE_VALUE. On success the creation mutex is
-  // still held: the caller sets the port up and then calls ReleaseCreationLock.
+  // still held: the caller sets the port up and then calls ReleaseCreationLock. A failed
+  // reopen keeps the objects of the previous Open.
   virtual HANDLE Open(const std::string& id, const std::string& portName, DWORD desiredAccess, DWORD shareMode,
                       SECURITY_ATTRIBUTES* security, DWORD creationDisposition, DWORD flagsAndAttributes,
                       HANDLE templateFile, std::uint32_t modelNumber);
@@ -50,26 +62,58 @@ class CSharedPort {
   // Close notices that ForceClose sends after the first at most.
   static constexpr int kForceCloseRepeats = 1000;
 
+ protected:
+  // The objects of one Open; they are given up when the last user lets go of them.
+  struct Objects {
+    Objects() = default;
+    Objects(const Objects&) = delete;
+    Objects& operator=(const Objects&) = delete;
+    ~Objects();
+    win32::UniqueHandle creationMutex;
+    win32::UniqueHandle lockingMutex;
+    win32::UniqueHandle mapping;
+    std::uint8_t* view = nullptr;
+  };
+
+  // A view word, or nothing when no view is mapped (and, with whileOpen, when the port is
+  // closed). Both run under the objects lock, so the view cannot go while they use it.
+  std::optional<std::uint32_t> ReadViewWord(std::size_t offset, bool whileOpen);
+  bool WriteViewWord(std::size_t offset, std::uint32_t value, bool whileOpen);
+  // Lets go of the objects of the last Open (they go once no thread holds them any more).
+  void ReleaseObjects();
+  // The sharing window's answer to a request about this port (named in the view first), sent
+  // with lParam 0; 0 when no view is mapped.
+  LRESULT AskSharingWindow(WPARAM request);
+
  private:
   enum class Notice { kOnce, kUntilDropped, kNone };
+  struct Attached {
+    HANDLE port = INVALID_HANDLE_VALUE;
+    HANDLE process = nullptr;
+    int shared = 0;
+  };
   int CloseWith(Notice notice);
+  // Under the objects lock.
+  bool HasPort() const;
+  std::shared_ptr<Objects> CurrentObjects();
+  std::shared_ptr<Objects> CreateObjects(const std::string& id, const std::string& portName, bool& newMapping);
   HWND FindOrStartSharingWindow(const std::string& id, const std::string& windowClass,
                                 const std::string& windowTitle);
-  void WriteOpenRequest(const std::string& portName, DWORD desiredAccess, DWORD shareMode,
+  void WriteOpenRequest(std::uint8_t* view, const std::string& portName, DWORD desiredAccess, DWORD shareMode,
                         SECURITY_ATTRIBUTES* security, DWORD creationDisposition, DWORD flagsAndAttributes,
                         HANDLE templateFile, std::uint32_t modelNumber, bool newMapping);
-  bool AttachAndDuplicate();
-  // Gives up the view, the mapping and both mutexes of the last Open.
-  void ReleaseObjects();
-  void FailOpen();
+  std::optional<Attached> AttachAndDuplicate(HWND window, const std::uint8_t* view);
+  HANDLE FailOpen(Objects& fresh);
 
-  HANDLE mapping_ = nullptr;
-  std::uint8_t* view_ = nullptr;
+  // Guards every field below and the use of the current view; held only briefly, never
+  // across a wait.
+  win32::CriticalSection objectsLock_;
+  std::shared_ptr<Objects> objects_;
+  // The objects whose locking mutex a thread holds, by thread id, one entry per Lock.
+  std::vector<std::pair<DWORD, std::shared_ptr<Objects>>> locked_;
   HANDLE port_ = INVALID_HANDLE_VALUE;
   HANDLE sharingProcess_ = nullptr;
   std::int32_t shared_ = 0;
-  HANDLE lockingMutex_ = nullptr;
-  HANDLE creationMutex_ = nullptr;
   std::string portName_;
   UINT messageId_ = 0;
   HWND sharingWindow_ = nullptr;

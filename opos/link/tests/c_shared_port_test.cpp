@@ -139,6 +139,61 @@ TEST_F(CSharedPortTest, MissingSharingWindowFailsAfterTheBoundedWait) {
   CloseHandle(instance);
 }
 
+// A reopen that searches for a sharing window that never comes (the stand-in leaves at once
+// while its instance mutex is taken): meanwhile the words of the last view stay readable and
+// writable, and a thread that held the locking mutex across the reopen gives it back.
+TEST_F(CSharedPortTest, ReopenKeepsTheOldViewAndMutexesUntilItsOwnExist) {
+  CSharedPort port;
+  ASSERT_NE(OpenShared(port, id_, sim.PortName()), INVALID_HANDLE_VALUE);
+  port.ReleaseCreationLock();
+  ASSERT_EQ(port.SetDrawerState(1), 1);
+  ASSERT_EQ(port.ForceClose(), 1);
+  EndSharingProcess();
+  HANDLE instance = CreateMutexA(nullptr, FALSE, ("RZSharedPortStandIn" + id_).c_str());
+
+  HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE reopened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE checked = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE unlocked = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread holder([&] {
+    port.Lock(INFINITE);
+    SetEvent(held);
+    WaitForSingleObject(reopened, INFINITE);
+    port.Unlock();
+    SetEvent(unlocked);
+    WaitForSingleObject(checked, INFINITE);  // alive, so a mutex it kept would not be abandoned
+  });
+  ASSERT_EQ(WaitForSingleObject(held, 10000), WAIT_OBJECT_0);
+
+  std::atomic<bool> done{false};
+  HANDLE result = nullptr;
+  std::thread reopen([&] {
+    result = OpenShared(port, id_, sim.PortName());
+    done = true;
+  });
+  int reads = 0;
+  int lost = 0;
+  while (!done) {
+    ++reads;
+    if (port.GetDrawerState() != 1u || port.SetDrawerState(1) != 1) ++lost;
+    Sleep(20);
+  }
+  reopen.join();
+  EXPECT_EQ(result, INVALID_HANDLE_VALUE);
+  EXPECT_GT(reads, 10);
+  EXPECT_EQ(lost, 0) << "the drawer word was out of reach during the reopen";
+  EXPECT_EQ(port.GetDrawerState(), 1u) << "a failed reopen keeps the last view";
+  EXPECT_TRUE(MutexIsFree(sp::NamesFor(id_, sim.PortName()).creationMutex));
+
+  SetEvent(reopened);
+  ASSERT_EQ(WaitForSingleObject(unlocked, 10000), WAIT_OBJECT_0);
+  EXPECT_TRUE(MutexIsFree(sp::NamesFor(id_, sim.PortName()).lockingMutex))
+      << "the holder's Unlock did not give back the mutex it took";
+  SetEvent(checked);
+  holder.join();
+  for (HANDLE event : {held, reopened, checked, unlocked, instance}) CloseHandle(event);
+}
+
 TEST(SharedPortCommandLineTest, ProgramPathAndIdAreQuoted) {
   EXPECT_EQ(SharedPortCommandLine("C:\\OPOS\\RZ 240\\RZSharedPort.exe", "1 2"),
             "\"C:\\OPOS\\RZ 240\\RZSharedPort.exe\" \"1 2\"");

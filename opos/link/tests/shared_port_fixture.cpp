@@ -17,6 +17,11 @@ void SharedPortTest::SetUp() {
 }
 
 void SharedPortTest::TearDown() {
+  EndSharingProcess();
+  SimulatorTest::TearDown();
+}
+
+void SharedPortTest::EndSharingProcess() {
   if (HWND window = SharingWindow(id_)) {
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
@@ -27,7 +32,6 @@ void SharedPortTest::TearDown() {
       CloseHandle(process);
     }
   }
-  SimulatorTest::TearDown();
 }
 
 long SharedPortTest::UsersOf(const std::string& portName) const {

@@ -16,6 +16,8 @@ class SharedPortTest : public harness::SimulatorTest {
   void SetUp() override;
   void TearDown() override;
 
+  // Ends the sharing id's port-sharing process and waits for it.
+  void EndSharingProcess();
   // Users of the port that the port-sharing process counts (0 when it is not running).
   long UsersOf(const std::string& portName) const;
   // A word of the sharing id's shared view (0 when it is not mapped).
