@@ -49,13 +49,15 @@ std::string UsbPortName(std::string_view instanceText) { return "USB" + std::str
 
 namespace {
 
-bool StartsWithDigit(std::string_view text) { return !text.empty() && text.front() >= '0' && text.front() <= '9'; }
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
 
 }  // namespace
 
 bool SameUsbInstance(std::string_view instanceText, std::string_view portInstance) {
   const std::string_view cut = portInstance.substr(0, 8);
-  if (StartsWithDigit(instanceText) && StartsWithDigit(cut)) return InstanceNumber(instanceText) == InstanceNumber(cut);
+  if (AllDigits(instanceText) && AllDigits(cut)) return InstanceNumber(instanceText) == InstanceNumber(cut);
   return instanceText == cut;
 }
 

@@ -34,9 +34,10 @@ std::string PortInstanceText(std::string_view portName);
 // The port name of an instance text: "USB" + the text.
 std::string UsbPortName(std::string_view instanceText);
 
-// Whether a path's instance text names the printer of a port's instance text: numbers are
-// compared by value ("2" and "00000002"), any other text as it stands, so that printers
-// whose instance texts are serial numbers are told apart.
+// Whether a path's instance text names the printer of a port's instance text: two all-digit
+// texts are compared by value ("2" and "00000002"), any other text as it stands, so that
+// serial numbers that share leading digits ("123AB", "123CD") or start with a letter are
+// told apart.
 bool SameUsbInstance(std::string_view instanceText, std::string_view portInstance);
 
 // The first path of the model whose instance text names the port's printer.

@@ -68,6 +68,19 @@ TEST(UsbMatchTest, PortNamesTheirPrinterByNumberOrByText) {
   EXPECT_EQ(InstanceNumber("AB1"), 0);
 }
 
+TEST(UsbMatchTest, OnlyTwoAllDigitSerialsMatchByValue) {
+  struct Case {
+    const char* path;
+    const char* port;
+    bool same;
+  };
+  for (const Case& c : {Case{"2", "00000002", true}, Case{"00000002", "2", true}, Case{"12", "2", false},
+                        Case{"123AB", "123CD", false}, Case{"123", "123AB", false}, Case{"AB123456", "AB123456", true},
+                        Case{"AB123456", "CD999", false}, Case{"0", "AB1", false}, Case{"AB1", "0", false}}) {
+    EXPECT_EQ(SameUsbInstance(c.path, c.port), c.same) << c.path << " / " << c.port;
+  }
+}
+
 using Outcome = SerialNumberReader::Outcome;
 
 Outcome Feed(SerialNumberReader& reader, const std::string& bytes) {
