@@ -512,7 +512,7 @@ const std::vector<BuiltInText>& BuiltInTexts() {
        u"130%"sv,
        u"130%"sv},
       {u"Print", u"TAB03CMB04",
-       u"Language Spec"sv,
+       u"Language"sv,
        u"言語仕様"sv},
       {u"Print", u"CMB04ITEM01",
        u"English(Latin)"sv,

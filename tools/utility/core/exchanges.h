@@ -39,7 +39,7 @@ Bytes BuzzerCheckCommand(uint8_t pattern, uint8_t repetitions);
 uint32_t BuzzerCheckDuration(uint8_t pattern, uint8_t repetitions);
 Bytes DeleteLogoCommand(bool errorAuto, uint16_t key);
 Bytes DeleteAllLogosCommand(bool errorAuto);
-// A logo print: caption in the system's code page, kanji mode around it for Japanese SPECs.
+// A logo print: caption in the system's code page, kanji mode around it for the Japanese regions.
 Bytes PrintLogoCommand(bool errorAuto, uint16_t key, const Bytes& caption, bool kanjiMode, bool twoColours,
                        bool cut);
 

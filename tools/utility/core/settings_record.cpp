@@ -42,24 +42,24 @@ PrinterSettingsRecord PrinterSettingsRecord::FromImage(const uint8_t* data, size
   return record;
 }
 
-SettingsOffer OfferFor(Spec spec, bool buzzerModeOff, int chineseVariant) {
+SettingsOffer OfferFor(SalesRegion region, bool buzzerModeOff, int chineseVariant) {
   SettingsOffer offer;
-  offer.fontB = !(spec == Spec::Yvpa || spec == Spec::Yvb || spec == Spec::Yvd || spec == Spec::Yve);
-  offer.printBuzzer = spec != Spec::Japan && !buzzerModeOff;
+  offer.fontB = !(region == SalesRegion::Yvpa || region == SalesRegion::Yvb || region == SalesRegion::Yvd || region == SalesRegion::Yve);
+  offer.printBuzzer = region != SalesRegion::Japan && !buzzerModeOff;
   offer.languageSpec = chineseVariant == 0 || chineseVariant == 1;
   offer.traditionalChinese = chineseVariant == 1;
   return offer;
 }
 
-PrinterSettingsRecord DefaultSettings(Spec spec, bool xonXoff) {
+PrinterSettingsRecord DefaultSettings(SalesRegion region, bool xonXoff) {
   PrinterSettingsRecord record;
   record.SetModelName(kModelName);
   record.settings = kDefaults;
-  const bool yv = spec == Spec::Yvpa || spec == Spec::Yvb || spec == Spec::Yvd || spec == Spec::Yve;
+  const bool yv = region == SalesRegion::Yvpa || region == SalesRegion::Yvb || region == SalesRegion::Yvd || region == SalesRegion::Yve;
   if (yv) record[kPowerOnNotice] = 1;
-  if (spec == Spec::Yvpa) record[kPaperWidth] = 2;
-  if (spec == Spec::Yvb) record[kPaperWidth] = 1;
-  if (spec == Spec::Oversea || spec == Spec::Yvpa || spec == Spec::Yvb || spec == Spec::Oversea2) {
+  if (region == SalesRegion::Yvpa) record[kPaperWidth] = 2;
+  if (region == SalesRegion::Yvb) record[kPaperWidth] = 1;
+  if (region == SalesRegion::Oversea || region == SalesRegion::Yvpa || region == SalesRegion::Yvb || region == SalesRegion::Oversea2) {
     record[kCutAtCoverClose] = 1;
   }
   record[kPrintSpeed] = 8;

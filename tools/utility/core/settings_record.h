@@ -22,8 +22,8 @@ enum Setting : int {
   kUsbClass, kLanguageSpec
 };
 
-// The printer family's SPEC of the INI file, in its code order.
-enum class Spec : int { Japan, JapanK, Oversea, Yvpa, Yvb, Yvd, Yve, Oversea2 };
+// The sales region the INI file names for the printer family, in its code order.
+enum class SalesRegion : int { Japan, JapanK, Oversea, Yvpa, Yvb, Yvd, Yve, Oversea2 };
 
 struct PrinterSettingsRecord {
   std::array<uint8_t, 16> modelName{};
@@ -45,12 +45,12 @@ struct SettingsOffer {
   bool fontB = true;
   bool printBuzzer = true;
   bool languageSpec = false;
-  bool traditionalChinese = false;  // choice 3 of the language spec
+  bool traditionalChinese = false;  // choice 3 of the language region
 };
-SettingsOffer OfferFor(Spec spec, bool buzzerModeOff, int chineseVariant);
+SettingsOffer OfferFor(SalesRegion region, bool buzzerModeOff, int chineseVariant);
 
-// Defaults of the SPEC; Handshake 1 when the INI's COM protocol is XON/XOFF.
-PrinterSettingsRecord DefaultSettings(Spec spec, bool xonXoff);
+// Defaults of the region; Handshake 1 when the INI's COM protocol is XON/XOFF.
+PrinterSettingsRecord DefaultSettings(SalesRegion region, bool xonXoff);
 // The highest index the range check allows for setting n.
 uint8_t SettingMaximum(Setting n);
 // True when every setting byte is within its range.

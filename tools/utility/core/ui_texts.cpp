@@ -111,7 +111,7 @@ class LanguageTextLoader {
     if (japanese) table_.logoWidths_[0] = kJapaneseLogoWidths;
   }
 
-  // The fourth language-spec choice is the variant the INI names; the other follows it.
+  // The fourth language-region choice is the variant the INI names; the other follows it.
   void PlaceChineseChoices() {
     const bool traditionalFirst = options_.chineseVariant == 1;
     Store(u"Print", u"CMB04ITEM04", 0, traditionalFirst ? u"TraditionalChinese" : u"SimplifiedChinese");

@@ -53,7 +53,7 @@ class UiTextTable {
 
 struct LanguageLoadOptions {
   std::u16string programFolder;
-  bool builtInJapanese = false;  // SPEC JAPAN or JAPANK
+  bool builtInJapanese = false;  // a Japanese region (JAPAN, JAPANK)
   int chineseVariant = 2;        // 0 simplified, 1 traditional, 2 none
 };
 

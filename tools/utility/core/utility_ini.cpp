@@ -131,9 +131,9 @@ UtilityIni LoadUtilityIni(ProfileFiles& files, const std::u16string& path) {
   const IniReader ini(files, path);
   UtilityIni result;
 
-  const int spec = IndexIn(kSpecCodes, ini.Text(u"SPEC", u"SPECKEY"));
-  result.spec = spec < 0 ? Spec::Oversea : static_cast<Spec>(spec);
-  result.overseas = !(result.spec == Spec::Japan || result.spec == Spec::JapanK);
+  const int region = IndexIn(kSpecCodes, ini.Text(u"SPEC", u"SPECKEY"));
+  result.region = region < 0 ? SalesRegion::Oversea : static_cast<SalesRegion>(region);
+  result.overseas = !(result.region == SalesRegion::Japan || result.region == SalesRegion::JapanK);
 
   const std::u16string chinese = ini.Text(u"LANGUAGESPEC", u"SPEC");
   result.chineseVariant = EqualsIgnoringAsciiCase(chinese, u"Simplified Chinese")   ? 0

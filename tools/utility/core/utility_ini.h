@@ -26,7 +26,7 @@ struct LanPrinterRecord {
 
 // What the INI file says, as read at start.
 struct UtilityIni {
-  Spec spec = Spec::Oversea;
+  SalesRegion region = SalesRegion::Oversea;
   bool overseas = true;
   int chineseVariant = 2;
   bool chineseLanguage = false;
@@ -48,7 +48,7 @@ struct UtilityIni {
   bool buzzer = true;
 };
 
-// The first bytes of a new INI file: byte-order mark and "[SPEC]" CR LF in UTF-16.
+// The first bytes of a new INI file: byte-order mark and its first section header with CR LF in UTF-16.
 std::vector<uint8_t> NewIniFileStart();
 
 // Reads the file at `path` (creating it with its defaults when missing) and win.ini's entry.

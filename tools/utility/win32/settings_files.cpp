@@ -72,7 +72,7 @@ class WaitCursor {
 
 }  // namespace
 
-void LoadDefaultSettings(SettingsFileContext& c) { c.settings.current = DefaultSettings(c.spec, c.xonXoff); }
+void LoadDefaultSettings(SettingsFileContext& c) { c.settings.current = DefaultSettings(c.region, c.xonXoff); }
 
 void CheckSettingsRange(SettingsFileContext& c, const std::wstring& path, bool rewrite) {
   if (SettingsInRange(c.settings.current)) return;

@@ -17,7 +17,7 @@ struct SettingsFileContext {
   SerialSettings& serial;
   const MessageContext& messages;
   std::wstring folder;  // the utility's folder
-  Spec spec = Spec::Oversea;
+  SalesRegion region = SalesRegion::Oversea;
   bool xonXoff = false;
   HWND owner = nullptr;
 };

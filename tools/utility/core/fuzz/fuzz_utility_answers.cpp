@@ -31,8 +31,8 @@ class InputPrinter : public rz::utility::PrinterIo {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace rz::utility;
   if (size == 0) return 0;
-  const SettingsOffer offer = OfferFor(static_cast<Spec>(data[0] % 8), data[0] & 0x10, (data[0] >> 5) % 3);
-  const PrinterSettingsRecord current = DefaultSettings(Spec::Oversea, false);
+  const SettingsOffer offer = OfferFor(static_cast<SalesRegion>(data[0] % 8), data[0] & 0x10, (data[0] >> 5) % 3);
+  const PrinterSettingsRecord current = DefaultSettings(SalesRegion::Oversea, false);
   {
     InputPrinter printer(data + 1, size - 1);
     PrinterSettingsRecord readBack;

@@ -61,8 +61,8 @@ struct SettingsPrinter : ScriptedPrinter {
 
 TEST(ExchangesTest, SettingsReadStoresWhatThePrinterReports) {
   SettingsPrinter printer;
-  const SettingsOffer offer = OfferFor(Spec::Oversea, false, 1);
-  const PrinterSettingsRecord current = DefaultSettings(Spec::Oversea, false);
+  const SettingsOffer offer = OfferFor(SalesRegion::Oversea, false, 1);
+  const PrinterSettingsRecord current = DefaultSettings(SalesRegion::Oversea, false);
   PrinterSettingsRecord readBack;
   ASSERT_EQ(QuerySettingItems(printer, current, offer, readBack), 0);
   EXPECT_EQ(printer.written.front(), B({0x1B, 0x40}));
@@ -86,8 +86,8 @@ TEST(ExchangesTest, SettingsReadStoresWhatThePrinterReports) {
 }
 
 TEST(ExchangesTest, SettingsReadFailuresCarryPageKindAndPosition) {
-  const SettingsOffer offer = OfferFor(Spec::Oversea, false, 2);
-  const PrinterSettingsRecord current = DefaultSettings(Spec::Oversea, false);
+  const SettingsOffer offer = OfferFor(SalesRegion::Oversea, false, 2);
+  const PrinterSettingsRecord current = DefaultSettings(SalesRegion::Oversea, false);
   struct Case {
     const char* what;
     std::function<void(SettingsPrinter&)> change;
@@ -124,8 +124,8 @@ TEST(ExchangesTest, SettingsReadFailuresCarryPageKindAndPosition) {
 
 TEST(ExchangesTest, OffersDecideWhichValuesAreAskedAndWhichAreKept) {
   SettingsPrinter printer;
-  const SettingsOffer offer = OfferFor(Spec::Japan, false, 2);  // no buzzer, no language spec
-  PrinterSettingsRecord current = DefaultSettings(Spec::Japan, false);
+  const SettingsOffer offer = OfferFor(SalesRegion::Japan, false, 2);  // no buzzer, no language region
+  PrinterSettingsRecord current = DefaultSettings(SalesRegion::Japan, false);
   current[kBuzzerPattern] = 3, current[kLanguageSpec] = 2, current[kPneLength] = 2;
   PrinterSettingsRecord readBack;
   ASSERT_EQ(QuerySettingItems(printer, current, offer, readBack), 0);
@@ -139,8 +139,8 @@ TEST(ExchangesTest, OffersDecideWhichValuesAreAskedAndWhichAreKept) {
 }
 
 TEST(ExchangesTest, SettingsSendBeginsWithThePrefixAndOrdersItsRecords) {
-  const PrinterSettingsRecord record = DefaultSettings(Spec::Oversea, false);
-  const SettingsOffer offer = OfferFor(Spec::Oversea, false, 1);
+  const PrinterSettingsRecord record = DefaultSettings(SalesRegion::Oversea, false);
+  const SettingsOffer offer = OfferFor(SalesRegion::Oversea, false, 1);
   const Bytes on = SettingsSendBuffer(1, true, record, offer, false);
   const Bytes start = B({0x1D, 0x65, 0x75, 0x45, 0x00, 0x1B, 0x40, 0x1D, 0x28, 0x45, 0x03, 0x00, 0x01, 0x49, 0x4E});
   ASSERT_GE(on.size(), start.size());

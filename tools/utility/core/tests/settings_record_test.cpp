@@ -15,8 +15,8 @@ std::string SwitchText(const usersetting::SwitchRecord& sw) {
 }
 
 TEST(SettingsRecordTest, DefaultsOfJapanGiveTheDocumentedSwitchRecords) {
-  const PrinterSettingsRecord record = DefaultSettings(Spec::Japan, false);
-  const SettingsOffer offer = OfferFor(Spec::Japan, false, 2);
+  const PrinterSettingsRecord record = DefaultSettings(SalesRegion::Japan, false);
+  const SettingsOffer offer = OfferFor(SalesRegion::Japan, false, 2);
   const std::pair<uint8_t, std::string> expected[] = {{1, "00200101"},   {2, "22222221"},   {8, "02222222"},
                                                       {125, "22222220"}, {126, "22120111"}, {127, "22222111"}};
   for (const auto& [number, text] : expected) EXPECT_EQ(SwitchText(SwitchOf(number, record, offer)), text) << +number;
@@ -26,27 +26,27 @@ TEST(SettingsRecordTest, DefaultsOfJapanGiveTheDocumentedSwitchRecords) {
 
 TEST(SettingsRecordTest, DefaultsFollowTheSpecAndTheComProtocol) {
   struct Case {
-    Spec spec;
+    SalesRegion region;
     uint8_t powerOnNotice, paperWidth, cutAtCoverClose;
   };
-  const Case cases[] = {{Spec::Japan, 0, 0, 0},    {Spec::Oversea, 0, 0, 1}, {Spec::Yvpa, 1, 2, 1},
-                        {Spec::Yvb, 1, 1, 1},      {Spec::Yvd, 1, 0, 0},     {Spec::Oversea2, 0, 0, 1}};
+  const Case cases[] = {{SalesRegion::Japan, 0, 0, 0},    {SalesRegion::Oversea, 0, 0, 1}, {SalesRegion::Yvpa, 1, 2, 1},
+                        {SalesRegion::Yvb, 1, 1, 1},      {SalesRegion::Yvd, 1, 0, 0},     {SalesRegion::Oversea2, 0, 0, 1}};
   for (const Case& c : cases) {
-    const PrinterSettingsRecord record = DefaultSettings(c.spec, false);
+    const PrinterSettingsRecord record = DefaultSettings(c.region, false);
     EXPECT_EQ(record[kPowerOnNotice], c.powerOnNotice);
     EXPECT_EQ(record[kPaperWidth], c.paperWidth);
     EXPECT_EQ(record[kCutAtCoverClose], c.cutAtCoverClose);
     EXPECT_EQ(record[kPrintSpeed], 8);
     EXPECT_EQ(record[kHandshake], 0);
   }
-  EXPECT_EQ(DefaultSettings(Spec::Oversea, true)[kHandshake], 1);
-  EXPECT_FALSE(OfferFor(Spec::Yvb, false, 2).fontB);
-  EXPECT_TRUE(OfferFor(Spec::Oversea, false, 1).traditionalChinese);
-  EXPECT_FALSE(OfferFor(Spec::Oversea, true, 2).printBuzzer);
+  EXPECT_EQ(DefaultSettings(SalesRegion::Oversea, true)[kHandshake], 1);
+  EXPECT_FALSE(OfferFor(SalesRegion::Yvb, false, 2).fontB);
+  EXPECT_TRUE(OfferFor(SalesRegion::Oversea, false, 1).traditionalChinese);
+  EXPECT_FALSE(OfferFor(SalesRegion::Oversea, true, 2).printBuzzer);
 }
 
 TEST(SettingsRecordTest, ImageIsFortyNineBytesAndShortImagesReadAsZeros) {
-  PrinterSettingsRecord record = DefaultSettings(Spec::Oversea, false);
+  PrinterSettingsRecord record = DefaultSettings(SalesRegion::Oversea, false);
   const auto image = record.Image();
   EXPECT_EQ(image.size(), 49u);
   EXPECT_EQ(image[16], record[kPowerOnNotice]);
@@ -64,11 +64,11 @@ TEST(SettingsRecordTest, ImageIsFortyNineBytesAndShortImagesReadAsZeros) {
 }
 
 TEST(SettingsRecordTest, RangeCheckRefusesAnyByteAboveItsMaximum) {
-  PrinterSettingsRecord record = DefaultSettings(Spec::Oversea, false);
+  PrinterSettingsRecord record = DefaultSettings(SalesRegion::Oversea, false);
   EXPECT_TRUE(SettingsInRange(record));
   record[kPrintSpeed] = 9;
   EXPECT_FALSE(SettingsInRange(record));
-  record = DefaultSettings(Spec::Oversea, false);
+  record = DefaultSettings(SalesRegion::Oversea, false);
   record[kLanguageSpec] = 4;
   EXPECT_FALSE(SettingsInRange(record));
   record[kLanguageSpec] = 3;

@@ -25,7 +25,7 @@ TEST_F(UtilityIniTest, AMissingFileIsCreatedWithItsStartAndDefaultsAndReadsAsNoP
   EXPECT_EQ(*files.Read(kPath, u"WINDRV", u"DRV_NO", 261), u"RZ240 Raster");
   EXPECT_FALSE(files.Read(kPath, u"COUNTRY", u"LANGUAGE", 261));
   EXPECT_EQ(ini.portKind, PortKind::None);
-  EXPECT_EQ(ini.spec, Spec::Oversea);
+  EXPECT_EQ(ini.region, SalesRegion::Oversea);
   EXPECT_TRUE(ini.overseas);
   EXPECT_EQ(ini.driverNames, std::vector<std::u16string>{u"RZ240 Raster"});
   EXPECT_EQ(ini.serial, ParseComModeString(u"115200,n,8,1,p"));
@@ -46,7 +46,7 @@ TEST_F(UtilityIniTest, ValuesAreTrimmedAndComparedIgnoringAsciiCase) {
   Put(u"PRINTERTEST", u"MODE", u"ON");
   files.Put(kWinIni, u"Ports", u"COM2:", u"9600,E,8,1,p");
   const UtilityIni ini = LoadUtilityIni(files, kPath);
-  EXPECT_EQ(ini.spec, Spec::Japan);
+  EXPECT_EQ(ini.region, SalesRegion::Japan);
   EXPECT_FALSE(ini.overseas);
   EXPECT_EQ(ini.portKind, PortKind::Lan);
   EXPECT_EQ(ini.comIndex, 1);

@@ -32,8 +32,8 @@ class UtilityLanExchangesTest : public harness::SimulatorTest {
     selection.kind = PortKind::Lan;
     const std::u16string address(route->Address().begin(), route->Address().end());
     selection.lan = {{address, u"00:00:5E:00:53:01", u"RZ240"}};
-    settings.current = DefaultSettings(Spec::Oversea, false);
-    settings.offer = OfferFor(Spec::Oversea, false, 2);
+    settings.current = DefaultSettings(SalesRegion::Oversea, false);
+    settings.offer = OfferFor(SalesRegion::Oversea, false, 2);
   }
   void TearDown() override {
     exchanges.reset();
@@ -61,7 +61,7 @@ TEST_F(UtilityLanExchangesTest, SettingsSentAreReadBackAndNvInformationComes) {
   const PrinterSettingsRecord sent = settings.current;
   for (int i = 0; i < 100 && sim.Query("status").find("restarting=0") == std::string::npos; ++i) pacer.WaitPumping(50);
 
-  settings.current = DefaultSettings(Spec::Oversea, false);
+  settings.current = DefaultSettings(SalesRegion::Oversea, false);
   ASSERT_EQ(exchanges->ReadPrinterSettings(layer->GetPortName(1)), 0);
   EXPECT_EQ(settings.current, sent);
   NvGraphicsInfo info;

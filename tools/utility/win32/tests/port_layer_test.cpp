@@ -40,8 +40,8 @@ TEST_F(UtilityPortLayerTest, StatusCheckModelCheckAndSettingsRoundTripOverCom) {
   PortIo io(layer, port);
   EXPECT_EQ(QueryModelName(io, "RZ240"), 0);
 
-  const SettingsOffer offer = OfferFor(Spec::Oversea, false, 2);
-  PrinterSettingsRecord sent = DefaultSettings(Spec::Oversea, false);
+  const SettingsOffer offer = OfferFor(SalesRegion::Oversea, false, 2);
+  PrinterSettingsRecord sent = DefaultSettings(SalesRegion::Oversea, false);
   sent[kPaperWidth] = 2, sent[kPrintDensity] = 5, sent[kBuzzerRepetition] = 1, sent[kAsb] = 1;
   ASSERT_EQ(layer.WritePrinterPort(port, SettingsSendBuffer(1, false, sent, offer, false)), 0);
   // The printer restarts after the setting mode ends; the port comes back once it is ready.

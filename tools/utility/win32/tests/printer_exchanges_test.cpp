@@ -27,8 +27,8 @@ class UtilityUsbExchangesTest : public harness::SimulatorTest {
     selection.kind = PortKind::Usb;
     selection.usb = {{L"USB(Serial No:" + std::wstring(sim.PortName().begin() + 3, sim.PortName().end()) + L")",
                       std::wstring(path.begin(), path.end())}};
-    settings.current = DefaultSettings(Spec::Oversea, false);
-    settings.offer = OfferFor(Spec::Oversea, false, 2);
+    settings.current = DefaultSettings(SalesRegion::Oversea, false);
+    settings.offer = OfferFor(SalesRegion::Oversea, false, 2);
     // The simulated USB line blocks a read until data comes, where a printer-class driver
     // returns: a silent pass ends sooner, the rest of the exchange keeps its pace.
     PortWaits waits;
@@ -58,7 +58,7 @@ TEST_F(UtilityUsbExchangesTest, SettingsSentAreReadBackAndTheModelIsConfirmed) {
   const PrinterSettingsRecord sent = settings.current;
 
   WaitUntilReady();
-  settings.current = DefaultSettings(Spec::Oversea, false);
+  settings.current = DefaultSettings(SalesRegion::Oversea, false);
   ASSERT_EQ(exchanges.ReadPrinterSettings(layer.GetPortName(1)), 0);
   EXPECT_EQ(settings.current, sent);
   EXPECT_EQ(settings.readBack, sent);

@@ -65,7 +65,7 @@ class SettingsFilesTest : public ::testing::Test {
   SettingsState settings;
   SerialSettings serial;
   std::wstring folder;
-  SettingsFileContext context{settings, serial, messages, L"", Spec::Oversea, false, nullptr};
+  SettingsFileContext context{settings, serial, messages, L"", SalesRegion::Oversea, false, nullptr};
   std::vector<std::wstring> boxes;
   std::vector<FileDialogRequest> requests;
   std::vector<std::wstring> chosen;
@@ -120,7 +120,7 @@ TEST_F(SettingsFilesTest, ShortAndOutOfRangeFilesAndMissingOnes) {
   EXPECT_EQ(boxes.size(), 1u);
 
   // A data file with an impossible print speed is replaced by the defaults, on disk too.
-  PrinterSettingsRecord bad = DefaultSettings(Spec::Oversea, false);
+  PrinterSettingsRecord bad = DefaultSettings(SalesRegion::Oversea, false);
   bad[kPrintSpeed] = 9;
   const auto image = bad.Image();
   WriteBytes(L"Zenqutys.dat", std::vector<uint8_t>(image.begin(), image.end()));
