@@ -29,9 +29,11 @@ void UpdateBuzzerTimes(DriverDevMode& dev, const DriverData& data) {
   }
 }
 
-// a - b - c in 32 bits, wrapping as the stored records' arithmetic does: the lengths come from
-// files and callers, and may be anything.
-int32_t Remainder(int32_t a, int32_t b, int32_t c) { return static_cast<int32_t>(int64_t{a} - b - c); }
+// a - b - c, never below 0 nor beyond 32 bits: the lengths come from files and callers.
+int32_t Remainder(int32_t a, int32_t b, int32_t c) {
+  const int64_t rest = int64_t{a} - b - c;
+  return rest < 0 ? 0 : static_cast<int32_t>(rest < INT32_MAX ? rest : INT32_MAX);
+}
 
 int32_t Scaled(int32_t value, int16_t scale) {
   return scale == 100 ? value : MulDiv(value, scale, 100);

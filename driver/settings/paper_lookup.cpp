@@ -1,9 +1,30 @@
 #include "paper_lookup.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace rz::driver {
 namespace {
+
+int32_t Clamped(int32_t value, int32_t low, int32_t high) {
+  return value < low ? low : (value > high ? high : value);
+}
+
+// Width and length within the feature's smallest and largest value, when the data file has one.
+int32_t WithinFeature(int32_t value, const DriverData& data, uint16_t number) {
+  const DriverItem* range = data.First(number);
+  return range ? Clamped(value, range->I16(16), range->I16(18)) : value;
+}
+
+// Sizes not negative; each margin within its side.
+void ClampToPaper(PaperSpec& p) {
+  p.width = Clamped(p.width, 0, INT32_MAX);
+  p.length = Clamped(p.length, 0, INT32_MAX);
+  p.left = Clamped(p.left, 0, p.width);
+  p.right = Clamped(p.right, 0, p.width);
+  p.top = Clamped(p.top, 0, p.length);
+  p.bottom = Clamped(p.bottom, 0, p.length);
+}
 
 PaperSpec FromDataFile(const DriverItem& item) {
   PaperSpec p;
@@ -39,6 +60,7 @@ PaperSpec FromCustom(const CustomPaper& c) {
   p.top = c.MarginTop;
   p.right = c.MarginRight;
   p.bottom = c.MarginBottom;
+  ClampToPaper(p);
   ComputeDots(p);
   p.layout[0] = static_cast<int16_t>(c.PaperWidth & 0xFFFF);
   p.layout[1] = c.LayoutLength;
@@ -47,7 +69,7 @@ PaperSpec FromCustom(const CustomPaper& c) {
   return p;
 }
 
-PaperSpec FromUserPaper(const PrivateDevMode& priv) {
+PaperSpec FromUserPaper(const PrivateDevMode& priv, const DriverData& data) {
   PaperSpec p;
   p.width = priv.UserPaperWidth;
   p.length = priv.UserPaperLength;
@@ -55,6 +77,9 @@ PaperSpec FromUserPaper(const PrivateDevMode& priv) {
   p.top = priv.UserPaperMarginTop;
   p.right = priv.UserPaperMarginRight;
   p.bottom = priv.UserPaperMarginBottom;
+  p.width = WithinFeature(p.width, data, feature::kUserWidth);
+  p.length = WithinFeature(p.length, data, feature::kUserLength);
+  ClampToPaper(p);
   ComputeDots(p);
   return p;
 }
@@ -120,13 +145,13 @@ uint16_t FindPaperId(const DriverData& data, const CustomPaperList& customs, uin
 PaperSpec ResolvePaper(const DriverDevMode& dev, const DriverData& data,
                        const CustomPaperList& customs) {
   const int id = dev.pub.dmPaperSize;
-  if (id == kUserPaperId) return FromUserPaper(dev.priv);
+  if (id == kUserPaperId) return FromUserPaper(dev.priv, data);
   if (id >= kFirstCustomPaperId) {
     if (const CustomPaper* c = FindCustomPaper(customs, id)) return FromCustom(*c);
   } else if (const DriverItem* item = FindDataFilePaper(data, id)) {
     return FromDataFile(*item);
   }
-  return FromUserPaper(dev.priv);
+  return FromUserPaper(dev.priv, data);
 }
 
 }  // namespace rz::driver

@@ -134,21 +134,26 @@ TEST_F(SettingsTest, UnknownPaperSizeTakesTheLastPapersName) {
   EXPECT_EQ(+dev.pub.dmPaperLength, 0);
 }
 
-// Custom papers come from the registry: lengths at the ends of the 32-bit range give a geometry
-// that wraps, never undefined arithmetic.
-TEST_F(SettingsTest, CustomPaperLengthsAtTheLimitsGiveAWrappedGeometry) {
+// Custom papers come from the registry: a margin beyond its side is held to the paper and no
+// length leaves 32 bits.
+TEST_F(SettingsTest, CustomPaperValuesAtTheLimitsAreHeldToThePaper) {
   CustomPaper custom;
   std::memset(&custom, 0, sizeof custom);
   custom.PaperId = 700;
   custom.PrintWidth = 576;
   custom.PaperLength = INT32_MAX;
   custom.MarginTop = INT32_MIN;
+  custom.MarginLeft = 600;
   DriverDevMode dev = Defaults({custom});
   dev.pub.dmPaperSize = 700;
   UpdateDerivedSettings(dev, *data, {custom});
-  EXPECT_EQ(+dev.priv.Geometry.size[1], INT32_MAX);
-  EXPECT_EQ(+dev.priv.Geometry.sizeDots[1], 1717986917);  // INT32_MAX tenths of a millimetre
-  EXPECT_EQ(+dev.priv.Geometry.printable[1], -1);         // 2^32 - 1, wrapped
+  const PaperGeometry& g = dev.priv.Geometry;
+  EXPECT_EQ(+g.size[1], INT32_MAX);
+  EXPECT_EQ(+g.sizeDots[1], 1717986917);  // INT32_MAX tenths of a millimetre
+  EXPECT_EQ(+g.margins[1], 0);
+  EXPECT_EQ(+g.printable[1], INT32_MAX);
+  EXPECT_EQ(+g.margins[0], 576) << "the left margin held to the width";
+  EXPECT_EQ(+g.printable[0], 0);
 }
 
 }  // namespace

@@ -273,33 +273,37 @@ TEST_F(SettingsTest, MissingCustomPaperGeometryFallsBackToUserPaper) {
   EXPECT_EQ(+dev.priv.Geometry.size[0], 600);
 }
 
-TEST_F(SettingsTest, ExtremeUserPaperMarginsWrapAndScaleAsMulDiv) {
+// The user paper comes from a caller's DEVMODE: width and length held to the data file's
+// ranges (400..800, ..32000), each margin to its side, the printable area never negative.
+TEST_F(SettingsTest, ExtremeUserPaperValuesAreHeldToTheirRanges) {
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
-  const auto wrapped = [](int64_t v) { return static_cast<int32_t>(v); };  // as the stored records
-  const int32_t values[] = {kMin, -1, 0, kMax};
+  const int32_t values[] = {kMin, -1, 0, 250, kMax};
+  const struct { int16_t width, length; int32_t heldWidth, heldLength; } papers[] = {
+      {600, 32767, 600, 32000}, {-32768, 32767, 400, 32000}, {32767, 600, 800, 600}};
+  const auto held = [](int32_t margin, int32_t side) { return std::clamp(margin, 0, side); };
   DriverDevMode dev = Defaults();
   dev.pub.dmPaperSize = kUserPaperId;
-  dev.priv.UserPaperWidth = 600;
-  dev.priv.UserPaperLength = 32767;
-  for (const int16_t orientation : {1, 2}) {
-    for (const int16_t scale : {100, 400}) {
+  for (const auto& paper : papers) {
+    for (const int16_t orientation : {1, 2}) {
       for (const int32_t left : values) {
         for (const int32_t right : values) {
-          SCOPED_TRACE(testing::Message() << orientation << " " << scale << " " << left << " " << right);
+          SCOPED_TRACE(testing::Message() << paper.width << " " << orientation << " " << left << " " << right);
+          dev.priv.UserPaperWidth = paper.width;
+          dev.priv.UserPaperLength = paper.length;
           dev.pub.dmOrientation = orientation;
-          dev.pub.dmScale = scale;
+          dev.pub.dmScale = 400;
           dev.priv.UserPaperMarginLeft = dev.priv.UserPaperMarginTop = left;
           dev.priv.UserPaperMarginRight = dev.priv.UserPaperMarginBottom = right;
           UpdateDerivedSettings(dev, *data, {});
-          const int32_t width = wrapped(int64_t{600} - right - left);
-          const int32_t length = wrapped(int64_t{32767} - right - left);
+          const auto rest = [&](int32_t side) {
+            return std::max<int32_t>(0, side - held(left, side) - held(right, side));
+          };
+          const int32_t width = rest(paper.heldWidth), length = rest(paper.heldLength);
           const PaperGeometry& g = dev.priv.Geometry;
+          EXPECT_EQ(+g.size[0], orientation == 1 ? paper.heldWidth : paper.heldLength);
           EXPECT_EQ(+g.printable[0], orientation == 1 ? width : length);
           EXPECT_EQ(+g.printableDots[0], ToDots(orientation == 1 ? width : length));
-          const int64_t scaled = int64_t{width} * scale / 100;
-          if (orientation == 1 && scale == 400 && (scaled > kMax || scaled < kMin)) {
-            EXPECT_EQ(+g.scaledPrintable[0], -1) << "beyond 32 bits, as MulDiv";
-          }
+          EXPECT_EQ(+g.scaledPrintable[0], (orientation == 1 ? width : length) * 4);
         }
       }
     }
