@@ -157,6 +157,58 @@ TEST_F(StatusMonitorTest, StartCheckTellsWhyItCannotWakeTheMonitor) {
   EXPECT_FALSE(Ended()) << "result 1 keeps the program";
 }
 
+// The default printer is ours but cannot serve the status monitor: the message says why, the
+// window stays hidden and the program keeps running.
+struct QueueCase {
+  const char* name;
+  const wchar_t* port;
+  DWORD attributes;
+  bool paused;
+  const char* box;
+};
+
+class StartCheckQueueTest : public StatusMonitorTest, public ::testing::WithParamInterface<QueueCase> {};
+
+TEST_P(StartCheckQueueTest, TellsWhyTheQueueCannotReport) {
+  const QueueCase& c = GetParam();
+  TestPrinter other{L"RZ240 STM queue " + std::to_wstring(GetCurrentProcessId()), c.port, c.attributes};
+  ASSERT_TRUE(other.Ok()) << GetLastError();
+  if (c.paused) {
+    HANDLE handle = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(other.Name().c_str()), &handle, &all));
+    const BOOL paused = SetPrinterW(handle, 0, nullptr, PRINTER_CONTROL_PAUSE);
+    ClosePrinter(handle);
+    if (!paused) GTEST_SKIP() << "this spooler cannot pause a queue";
+  }
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitUntil([&] { return InTray(); }));
+  WriteProfileStringW(L"windows", L"device", (other.Name() + L",winspool," + c.port).c_str());
+  DoubleClickTray();
+  ASSERT_TRUE(WaitUntil([&] { return !Boxes().empty(); }));
+  EXPECT_EQ(Boxes(), std::string("RZ240 Status Monitor|") + c.box + "\n");
+  EXPECT_FALSE(Ended()) << "result 1 keeps the program";
+  EXPECT_TRUE(InTray());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queues, StartCheckQueueTest,
+    ::testing::Values(
+        QueueCase{"PortNotServed", L"FILE:", PRINTER_ATTRIBUTE_ENABLE_BIDI, false,
+                  "A printer port setting does not match.\\nOpen the properties dialog box from the Printers "
+                  "folder, and change the port setting."},
+        QueueCase{"BidiOff", L"COM8:", 0, false,
+                  "The printer bidirectional communication function is disabled.\\n\\nOpen the properties "
+                  "dialog box from the Printers folder, \\nand enable the bidirectional communication function "
+                  "in the printer settings."},
+        QueueCase{"Offline", L"COM8:", PRINTER_ATTRIBUTE_ENABLE_BIDI | PRINTER_ATTRIBUTE_WORK_OFFLINE, false,
+                  "The printer is offline.\\n\\nOpen the Printers folder, and clear the check mark from Use "
+                  "Printer Offline."},
+        QueueCase{"Paused", L"COM8:", PRINTER_ATTRIBUTE_ENABLE_BIDI, true,
+                  "The printer is paused.\\n\\nOpen the Printers folder, and clear the check mark from Pause "
+                  "Printing."}),
+    [](const ::testing::TestParamInfo<QueueCase>& info) { return std::string(info.param.name); });
+
 TEST_F(StatusMonitorTest, WakeUpJobWhenThePrinterCanReport) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitUntil([&] { return InTray(); }));
