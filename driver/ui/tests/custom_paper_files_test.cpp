@@ -10,52 +10,24 @@
 #include "everyone_descriptor.h"
 #include "driver_package.h"
 #include "paper_lookup.h"
+#include "paper_samples.h"
 
 namespace rz::ui::testing {
 namespace {
 
 constexpr wchar_t kDriver[] = L"RZ240 UI Paper Test";
 
-driver::CustomPaper Paper(uint16_t id, const char16_t* name) {
-  driver::CustomPaper c{};
-  driver::SetFieldText(c.Name, 32, name);
-  c.PaperId = id;
-  c.PaperWidth = 800;
-  c.PaperLength = 1200;
-  c.PrintWidth = 720;
-  return c;
-}
+using samples::OlderRecords;
+using samples::Paper;
 
-std::vector<uint8_t> OlderRecords(int count) {
-  std::vector<uint8_t> data(static_cast<size_t>(count) * 100, 0);
-  for (int i = 0; i < count; ++i) {
-    uint8_t* r = data.data() + i * 100;
-    r[0] = static_cast<uint8_t>('P' + i);
-    const int32_t values[] = {600 + i, 1500, 10, 0, 10, 0};
-    std::memcpy(r + 64, values, sizeof values);
-    const uint16_t id = static_cast<uint16_t>(700 + i);
-    std::memcpy(r + 88, &id, 2);
-  }
-  return data;
-}
-
-class CustomPaperFilesTest : public ::testing::Test {
+class CustomPaperFilesTest : public PackageSuite<kDriver> {
  protected:
-  static void SetUpTestSuite() { package = new DriverPackage(kDriver); }
-  static void TearDownTestSuite() {
-    delete package;
-    package = nullptr;
-  }
   void SetUp() override {
-    ASSERT_TRUE(package->Installed()) << GetLastError();
-    DeleteFileW(win32::PaperFilePath(kDriver).c_str());
+    PackageSuite::SetUp();
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, (std::wstring(L"Software\\") + kDriver).c_str());
   }
   void TearDown() override { win32::SetPaperFileTest(nullptr); }
-  static DriverPackage* package;
 };
-
-DriverPackage* CustomPaperFilesTest::package = nullptr;
 
 TEST_F(CustomPaperFilesTest, NoFileAndNoValueGiveAnEmptyList) {
   driver::CustomPaperList list{Paper(705, u"Stale")};
@@ -104,8 +76,8 @@ TEST_F(CustomPaperFilesTest, OlderRegistryRecordsMigrateIntoTheFileOnFirstLoad) 
   driver::CustomPaperList list;
   ASSERT_EQ(win32::LoadCustomPapers(package->Printer(), kDriver, list), 1);
   ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[2].PaperWidth, 602);
-  EXPECT_EQ(list[2].PrintWidth, 602);
+  EXPECT_EQ(list[2].PaperWidth, 582);
+  EXPECT_EQ(list[2].PrintWidth, 582);
   const auto file = win32::ReadPaperFile(kDriver);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->size(), 3 * 108u);

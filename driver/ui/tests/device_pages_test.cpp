@@ -22,6 +22,7 @@
 #include "ui_context.h"
 #include "message_box_answers.h"
 #include "paper_lookup.h"
+#include "paper_samples.h"
 #include "printer_data_layout.h"
 
 namespace rz::ui::testing {
@@ -30,17 +31,7 @@ namespace {
 using DeviceSheets = LONG(WINAPI*)(PROPSHEETUI_INFO*, LPARAM);
 constexpr wchar_t kDriver[] = L"RZ240 UI Pages Test";
 
-driver::CustomPaper Paper(uint16_t id, const char16_t* name) {
-  driver::CustomPaper c{};
-  driver::SetFieldText(c.Name, 32, name);
-  c.PaperId = id;
-  c.PaperWidth = 800;
-  c.PaperLength = 2000;
-  c.PrintWidth = 720;
-  c.MarginLeft = 40;
-  c.MarginRight = 40;
-  return c;
-}
+using samples::Paper;
 
 // The device sheet as a host shows it: the plug-in's pages in a modeless property sheet.
 class DeviceSheet {
@@ -98,20 +89,12 @@ class DeviceSheet {
 void Click(HWND page, int control) { SendDlgItemMessageW(page, control, BM_CLICK, 0, 0); }
 void Type(HWND page, int control, const wchar_t* text) { SetDlgItemTextW(page, control, text); }
 
-class DevicePagesTest : public ::testing::Test {
+class DevicePagesTest : public PackageSuite<kDriver> {
  protected:
   static void SetUpTestSuite() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    package = new DriverPackage(kDriver);
-  }
-  static void TearDownTestSuite() {
-    delete package;
-    package = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(package->Installed()) << GetLastError();
-    DeleteFileW(win32::PaperFilePath(kDriver).c_str());
+    PackageSuite::SetUpTestSuite();
   }
   std::vector<uint8_t> StoredPrinterData() {
     std::vector<uint8_t> data(driver::kPrinterDataSize);
@@ -122,10 +105,7 @@ class DevicePagesTest : public ::testing::Test {
     }
     return data;
   }
-  static DriverPackage* package;
 };
-
-DriverPackage* DevicePagesTest::package = nullptr;
 
 TEST_F(DevicePagesTest, RegisteredPaperTakesTheSmallestFreeIdAndApplySavesIt) {
   ASSERT_TRUE(win32::SaveCustomPapers(package->Printer(), kDriver,

@@ -81,4 +81,8 @@ DriverPackage::~DriverPackage() {
   fs::remove_all(folder_, ignored);
 }
 
+void RemovePaperFile(const std::wstring& driverName) {
+  DeleteFileW(win32::PaperFilePath(driverName).c_str());
+}
+
 }  // namespace rz::ui::testing

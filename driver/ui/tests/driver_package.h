@@ -2,6 +2,7 @@
 // A Wine printer of the driver package under test: the plug-ins, the data file, the resource
 // library and the INI file installed as a printer driver, and a queue whose port is a file.
 // Driver and queue are removed with the object.
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
@@ -38,4 +39,23 @@ class DriverPackage {
   HMODULE plugin_ = nullptr;
 };
 
+// Removes the driver's custom paper file.
+void RemovePaperFile(const std::wstring& driverName);
+
+// A test suite sharing one package installed under `Driver`; each test starts without a
+// custom paper file.
+template <const wchar_t* Driver>
+class PackageSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { package = new DriverPackage(Driver); }
+  static void TearDownTestSuite() {
+    delete package;
+    package = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(package->Installed()) << GetLastError();
+    RemovePaperFile(Driver);
+  }
+  static inline DriverPackage* package = nullptr;
+};
 }  // namespace rz::ui::testing

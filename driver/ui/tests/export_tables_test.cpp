@@ -31,17 +31,11 @@ using DocEvent = int(WINAPI*)(HANDLE, HDC, int, ULONG, void*, ULONG, void*);
 
 constexpr wchar_t kDriver[] = L"RZ240 UI Test";
 
-class ExportTest : public ::testing::Test {
+class ExportTest : public PackageSuite<kDriver> {
  protected:
-  static void SetUpTestSuite() { package = new DriverPackage(kDriver); }
-  static void TearDownTestSuite() {
-    delete package;
-    package = nullptr;
-  }
   void SetUp() override {
-    ASSERT_TRUE(package->Installed()) << GetLastError();
+    PackageSuite::SetUp();
     ASSERT_TRUE(package->Plugin());
-    DeleteFileW(win32::PaperFilePath(kDriver).c_str());
   }
   template <typename F>
   F Get(const char* name) {
@@ -79,11 +73,7 @@ class ExportTest : public ::testing::Test {
     const int n = LoadStringW(package->Plugin(), id, reinterpret_cast<LPWSTR>(&text), 0);
     return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
   }
-
-  static DriverPackage* package;
 };
-
-DriverPackage* ExportTest::package = nullptr;
 
 TEST_F(ExportTest, DocumentSheetsWithoutInfoAnswerTheSizeOrWriteBack) {
   auto sheets = Get<DocSheets>("DrvDocumentPropertySheets");

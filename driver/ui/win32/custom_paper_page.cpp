@@ -7,7 +7,6 @@
 #include "custom_paper_files.h"
 #include "length_units.h"
 #include "page_common.h"
-#include "page_help.h"
 #include "paper_lookup.h"
 #include "paper_setting_job.h"
 #include "paper_setting_sender.h"
@@ -35,20 +34,11 @@ constexpr UINT kUnitMm = 30, kUnitInch = 31, kCaptionError = 38, kCaptionConfirm
 std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 std::u16string Narrow(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 
-std::wstring Text(HWND page, int control) {
-  wchar_t buffer[64] = {};
-  GetDlgItemTextW(page, control, buffer, 64);
-  return buffer;
-}
-
 void SetLength(HWND page, int control, int64_t tenths, Unit unit) {
   SetDlgItemTextW(page, control, Wide(FormatLength(tenths, unit)).c_str());
 }
 
-int SelectedKind(HWND page) {
-  const LRESULT at = SendDlgItemMessageW(page, id::kKind, CB_GETCURSEL, 0, 0);
-  return at == CB_ERR ? 0 : static_cast<int>(SendDlgItemMessageW(page, id::kKind, CB_GETITEMDATA, at, 0));
-}
+int SelectedKind(HWND page) { return ComboValue(page, id::kKind); }
 
 int SelectedPaper(HWND page) {
   const LRESULT at = SendDlgItemMessageW(page, id::kList, LB_GETCURSEL, 0, 0);
@@ -71,7 +61,7 @@ void SetRange(HWND page, const UiContext& c, int control, int64_t low, int64_t h
 }
 
 std::optional<int64_t> Length(HWND page, const UiContext& c, int control) {
-  return ParseLength(Narrow(Text(page, control)), c.unit);
+  return ParseLength(Narrow(ControlText(page, control)), c.unit);
 }
 
 void ShowRanges(HWND page, const UiContext& c, int kind) {
@@ -119,7 +109,7 @@ void EnableForKind(HWND page, const UiContext& c, int kind) {
 void UpdateButtons(HWND page, const UiContext& c) {
   const bool may = c.mayChange != 0;
   const bool add = AddMode(page);
-  const std::wstring name = Text(page, id::kName);
+  const std::wstring name = ControlText(page, id::kName);
   const bool any = !c.customPapers.empty();
   EnableWindow(GetDlgItem(page, id::kName), may && add);
   EnableWindow(GetDlgItem(page, id::kAddMode), may);
@@ -131,15 +121,7 @@ void UpdateButtons(HWND page, const UiContext& c) {
                (c.printerData.capabilities & kTransferToPrinter) != 0);
 }
 
-void SelectKind(HWND page, int kind) {
-  const LRESULT count = SendDlgItemMessageW(page, id::kKind, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    if (SendDlgItemMessageW(page, id::kKind, CB_GETITEMDATA, i, 0) == kind) {
-      SendDlgItemMessageW(page, id::kKind, CB_SETCURSEL, i, 0);
-      return;
-    }
-  }
-}
+void SelectKind(HWND page, int kind) { SelectComboValue(page, id::kKind, kind); }
 
 void ShowPaper(HWND page, UiContext& c, const driver::CustomPaper& p) {
   c.initialising = 1;
@@ -186,10 +168,7 @@ void FillKinds(HWND page, const UiContext& c) {
   const bool holes = (c.printerData.capabilities & kHolePaper) != 0;
   for (const auto& item : c.driverData->Items(kPaperKindsFeature)) {
     if (item.Value() == 3 && !holes) continue;
-    const std::wstring name = Wide(item.Name());
-    const LRESULT at = SendDlgItemMessageW(page, id::kKind, CB_ADDSTRING, 0,
-                                           reinterpret_cast<LPARAM>(name.c_str()));
-    SendDlgItemMessageW(page, id::kKind, CB_SETITEMDATA, at, item.Value());
+    AddComboItem(page, id::kKind, Wide(item.Name()), item.Value());
   }
   SelectKind(page, c.driverData->DefaultValue(kPaperKindsFeature));
 }
@@ -210,10 +189,6 @@ void Open(HWND page, UiContext& c) {
                    c.unit == Unit::Inches ? id::kInches : id::kMillimetres);
   FillList(page, c, c.customPapers.empty() ? -1 : 0);
   ShowSelectedOrDefaults(page, c);
-}
-
-void Focus(HWND page, int control) {
-  SendMessageW(page, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(page, control)), TRUE);
 }
 
 std::wstring Format(const std::wstring& format, std::initializer_list<std::wstring> args) {
@@ -283,7 +258,7 @@ std::optional<driver::CustomPaper> ReadFields(HWND page, const UiContext& c) {
 // Register in add mode, update otherwise; false when refused.
 bool RegisterOrUpdate(HWND page, UiContext& c) {
   if (AddMode(page)) {
-    const std::u16string name = Narrow(Text(page, id::kName));
+    const std::u16string name = Narrow(ControlText(page, id::kName));
     if (NameOfDataFilePaper(*c.driverData, name)) {
       ShowMessage(c, page, kNameTaken, kCaptionError, MB_OK | MB_ICONERROR);
       Focus(page, id::kName);
@@ -396,9 +371,6 @@ INT_PTR OnNotify(HWND page, UiContext& c, const NMHDR& header) {
       if (pending && !RegisterOrUpdate(page, c)) return PageResult(page, TRUE);
       return PageResult(page, FALSE);
     }
-    case PSN_HELP:
-      ShowPageHelp(c, page, kPageId);
-      return TRUE;
     case PSN_APPLY:
       if (c.initialising) return PageResult(page, PSNRET_NOERROR);
       if (!SaveCustomPapers(c.printer, c.driverName, c.customPapers)) {
@@ -415,27 +387,8 @@ INT_PTR OnNotify(HWND page, UiContext& c, const NMHDR& header) {
 }  // namespace
 
 INT_PTR CALLBACK CustomPaperPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    UiContext* c = AttachPage(page, lParam, page::kCustomPaper);
-    if (!c) return FALSE;
-    c->initialising = 1;
-    Open(page, *c);
-    c->initialising = 0;
-    return TRUE;
-  }
-  UiContext* c = PageContext(page);
-  if (!c) return FALSE;
-  switch (message) {
-    case WM_COMMAND:
-      if (!c->initialising) OnCommand(page, *c, LOWORD(wParam), HIWORD(wParam));
-      return TRUE;
-    case WM_NOTIFY:
-      return OnNotify(page, *c, *reinterpret_cast<const NMHDR*>(lParam));
-    case WM_HELP:
-      return OnHelpMessage(*c, page, kPageId, reinterpret_cast<const HELPINFO*>(lParam));
-    default:
-      return FALSE;
-  }
+  static constexpr PageHandlers kHandlers{page::kCustomPaper, kPageId, Open, OnCommand, OnNotify};
+  return RunPage(kHandlers, page, message, wParam, lParam);
 }
 
 }  // namespace rz::ui::win32

@@ -1,6 +1,5 @@
 // The Printer setting page: four capability bits of the printer's record.
 #include "page_common.h"
-#include "page_help.h"
 #include "printer_data.h"
 #include "printer_registry_data.h"
 #include "property_pages.h"
@@ -45,41 +44,25 @@ bool Apply(HWND page, UiContext& c) {
   return true;
 }
 
+void Open(HWND page, UiContext& c) { Fill(page, c); }
+
+void OnCommand(HWND page, UiContext&, int, int code) {
+  if (code == BN_CLICKED) NotifyChanged(page);
+}
+
+INT_PTR OnNotify(HWND page, UiContext& c, const NMHDR& header) {
+  if (header.code != static_cast<UINT>(PSN_APPLY) || c.initialising) return FALSE;
+  if (!Apply(page, c)) return PageResult(page, PSNRET_INVALID_NOCHANGEPAGE);
+  ApplyPageSettings(c, page);
+  return PageResult(page, PSNRET_NOERROR);
+}
+
 }  // namespace
 
 INT_PTR CALLBACK PrinterSettingPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    UiContext* c = AttachPage(page, lParam, page::kPrinterSetting);
-    if (!c) return FALSE;
-    c->initialising = 1;
-    Fill(page, *c);
-    c->initialising = 0;
-    return TRUE;
-  }
-  UiContext* c = PageContext(page);
-  if (!c) return FALSE;
-  switch (message) {
-    case WM_COMMAND:
-      if (!c->initialising && HIWORD(wParam) == BN_CLICKED) NotifyChanged(page);
-      return TRUE;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->code == PSN_HELP) {
-        ShowPageHelp(*c, page, kPageId);
-        return TRUE;
-      }
-      if (header->code == PSN_APPLY && !c->initialising) {
-        if (!Apply(page, *c)) return PageResult(page, PSNRET_INVALID_NOCHANGEPAGE);
-        ApplyPageSettings(*c, page);
-        return PageResult(page, PSNRET_NOERROR);
-      }
-      return FALSE;
-    }
-    case WM_HELP:
-      return OnHelpMessage(*c, page, kPageId, reinterpret_cast<const HELPINFO*>(lParam));
-    default:
-      return FALSE;
-  }
+  static constexpr PageHandlers kHandlers{page::kPrinterSetting, kPageId, Open, OnCommand,
+                                          OnNotify};
+  return RunPage(kHandlers, page, message, wParam, lParam);
 }
 
 }  // namespace rz::ui::win32

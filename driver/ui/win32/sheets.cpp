@@ -53,6 +53,30 @@ UiContext* ContextOf(const PROPSHEETUI_INFO& info) {
   return ContextValid(c) ? c : nullptr;
 }
 
+// The reasons after INIT, the same for both sheets; `onOk` runs when the sheet ends with OK.
+template <typename OnOk>
+LONG LaterReason(PROPSHEETUI_INFO& info, LPARAM parameter, WORD icon, OnOk onOk) {
+  UiContext* c = ContextOf(info);
+  if (!c) return -1;
+  switch (info.Reason) {
+    case PROPSHEETUI_REASON_GET_INFO_HEADER:
+      return FillInfoHeader(info, parameter, *c, icon);
+    case PROPSHEETUI_REASON_DESTROY:
+      FreeUiContext(c);
+      info.UserData = 0;
+      return 1;
+    case PROPSHEETUI_REASON_SET_RESULT: {
+      auto* result = reinterpret_cast<SETRESULT_INFO*>(parameter);
+      if (!result) return -1;
+      if (result->Result == CPSUI_OK) onOk(*c);
+      info.Result = result->Result;
+      return 1;
+    }
+    default:
+      return -1;
+  }
+}
+
 }  // namespace
 
 LONG DocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM parameter) {
@@ -74,27 +98,9 @@ LONG DocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM parameter) {
     info->UserData = reinterpret_cast<ULONG_PTR>(c);
     return 1;
   }
-  UiContext* c = ContextOf(*info);
-  if (!c) return -1;
-  switch (info->Reason) {
-    case PROPSHEETUI_REASON_GET_INFO_HEADER:
-      return FillInfoHeader(*info, parameter, *c, kDocumentIcon);
-    case PROPSHEETUI_REASON_DESTROY:
-      FreeUiContext(c);
-      info->UserData = 0;
-      return 1;
-    case PROPSHEETUI_REASON_SET_RESULT: {
-      auto* result = reinterpret_cast<SETRESULT_INFO*>(parameter);
-      if (!result) return -1;
-      if (result->Result == CPSUI_OK && header && WantsWriteBack(header->fMode)) {
-        WriteBack(*c, *header);
-      }
-      info->Result = result->Result;
-      return 1;
-    }
-    default:
-      return -1;
-  }
+  return LaterReason(*info, parameter, kDocumentIcon, [header](const UiContext& c) {
+    if (header && WantsWriteBack(header->fMode)) WriteBack(c, *header);
+  });
 }
 
 LONG DevicePropertySheets(PROPSHEETUI_INFO* info, LPARAM parameter) {
@@ -121,24 +127,7 @@ LONG DevicePropertySheets(PROPSHEETUI_INFO* info, LPARAM parameter) {
     info->UserData = reinterpret_cast<ULONG_PTR>(c);
     return 1;
   }
-  UiContext* c = ContextOf(*info);
-  if (!c) return -1;
-  switch (info->Reason) {
-    case PROPSHEETUI_REASON_GET_INFO_HEADER:
-      return FillInfoHeader(*info, parameter, *c, kDeviceIcon);
-    case PROPSHEETUI_REASON_DESTROY:
-      FreeUiContext(c);
-      info->UserData = 0;
-      return 1;
-    case PROPSHEETUI_REASON_SET_RESULT: {
-      auto* result = reinterpret_cast<SETRESULT_INFO*>(parameter);
-      if (!result) return -1;
-      info->Result = result->Result;
-      return 1;
-    }
-    default:
-      return -1;
-  }
+  return LaterReason(*info, parameter, kDeviceIcon, [](const UiContext&) {});
 }
 
 }  // namespace rz::ui::win32

@@ -6,40 +6,17 @@
 #include "custom_paper_edit.h"
 #include "custom_paper_store.h"
 #include "paper_lookup.h"
+#include "paper_samples.h"
 #include "rz240_fixture.h"
 
 namespace rz::ui {
 namespace {
 
-CustomPaper Paper(uint16_t id, const char16_t* name = u"Paper", int16_t kind = 0) {
-  CustomPaper c{};
-  driver::SetFieldText(c.Name, 32, name);
-  c.PaperId = id;
-  c.PaperKind = kind;
-  c.PaperWidth = 800;
-  c.PaperLength = 1000;
-  c.PrintWidth = 720;
-  return c;
-}
-
-// 100-byte records: name, width, length, four margins, id, ten bytes not carried over.
-std::vector<uint8_t> OlderData(int count) {
-  std::vector<uint8_t> data(static_cast<size_t>(count) * 100, 0);
-  for (int i = 0; i < count; ++i) {
-    uint8_t* r = data.data() + i * 100;
-    r[0] = 'A' + i % 26;
-    const int32_t values[] = {580 + i, 2000, 10, 20, 30, 40};
-    std::memcpy(r + 64, values, sizeof(values));
-    const uint16_t id = static_cast<uint16_t>(700 + i);
-    std::memcpy(r + 88, &id, 2);
-    std::memset(r + 90, 0x77, 10);
-  }
-  data[92] = data[93] = 0;  // the word that marks the older form
-  return data;
-}
+using samples::Paper;
+using samples::OlderRecords;
 
 TEST(CustomPaperStoreTest, OlderFormIsTwentySevenRecordsOf2700Bytes) {
-  auto data = OlderData(27);
+  auto data = OlderRecords(27);
   ASSERT_TRUE(IsOlderPaperData(data));
   const CustomPaperList list = ParseCustomPapers(data, true);
   ASSERT_EQ(list.size(), 27u);
