@@ -74,6 +74,26 @@ TEST_F(StatusReadingTest, ThreeFailedWritesAreACommunicationErrorThatRestartsThe
   EXPECT_TRUE(WithoutStatusRequests(ReceivedBytes()) == data);
 }
 
+TEST_F(StatusReadingTest, AnUnrecoverableErrorMidJobRestartsTheJobOnce) {
+  const Bytes data = ReceiptText(400000);
+  auto job = std::async(std::launch::async,
+                        [&] { return rig.Spooler().Print(port, rig.Printer(), L"Fatal receipt", data); });
+  ASSERT_TRUE(WaitUntil([&] { return Received() >= 8000; }, 60000));
+  ASSERT_EQ(sim.Control("fatal on"), "OK");
+  ASSERT_TRUE(WaitUntil([&] { return BlockStatus() == monitor::kStatusHardwareError; }, 60000))
+      << "block status " << BlockStatus();
+  EXPECT_EQ(QueueStatus(), 0x1080u);
+  ASSERT_TRUE(WaitUntil([&] { return rig.Spooler().PortMonitor().Record(portName).startDocs >= 2; }, 60000))
+      << "restarted";
+
+  ASSERT_EQ(sim.Control("fatal off"), "OK");
+  const auto run = job.get();
+  EXPECT_EQ(run.restarts, 1) << "one restart for the job, however long the error lasts";
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.accepted, data.size());
+  EXPECT_TRUE(WaitUntil([&] { return BlockStatus() == 0; }, 60000)) << "block status " << BlockStatus();
+}
+
 TEST_F(StatusReadingTest, WakeUpJobPokesTheComPrinterWithZeroBytes) {
   const auto run = rig.Spooler().Print(port, rig.Printer(), L"ZENQLMWindow-Dummy", Bytes(15, 0));
   EXPECT_EQ(run.accepted, 15u);
