@@ -11,6 +11,12 @@ constexpr DWORD kStatusBytePauseMs = 10;
 
 void AnswerReader::ReadOneAnswer(const win32::StopFlag& stop) {
   deviceState_.ReportOnline(powerFlag_() != 0);
+  // What the printer had begun to send before it went off is never finished: after the
+  // restart it would be completed with the bytes of its first messages.
+  if (powerFlag_() == 0 && !parser_.Idle()) {
+    log_.Error("電源オフを検知したため、受信途中の応答を破棄します。");
+    parser_.Reset();
+  }
   while (powerFlag_() != 0) {
     std::uint8_t byte = 0;
     if (readByte_(&byte)) {

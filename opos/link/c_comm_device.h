@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "opos/link/c_shared_port.h"
+#include "opos/link/leased_handle.h"
 #include "opos/link/link_log.h"
 #include "opos/link/link_thread.h"
 #include "opos/link/request_completion.h"
@@ -133,7 +134,7 @@ class CCommDevice {
   int USB_RecvData();                                             // 1
 
   // The port handle as it stands; it may be closed and replaced by a recovery at any time, so
-  // the link's own I/O goes through WritePort and ReadPort, which hold it while they use it.
+  // the link's own I/O goes through WritePort and ReadPort, which borrow it while they use it.
   HANDLE PortHandle() const { return port_.Get(); }
   CSharedPort& SharedPort() { return sharedPort_; }
   bool IsUsbLink() const { return usb_ != 0; }
@@ -172,6 +173,8 @@ class CCommDevice {
   void KeepUnsent(const std::uint8_t* data, std::size_t length);
   void DiscardKeptData();
   int RunPendingRestore();
+  // The recovery itself, on any thread but inside the receive lock.
+  int SendRestore(int mode);
   // Polled receive (polled_receive.cpp): 1 when a process-id answer was parsed.
   int RecvData();
   bool CheckPolledPower();
@@ -204,8 +207,8 @@ class CCommDevice {
   std::int32_t SendPiecesParallel(const std::vector<std::uint8_t>& buffer, DWORD timeoutMs);
   std::int32_t AwaitCompletionParallel(DWORD timeoutMs, bool wantsCompletion);
   std::int32_t ErrorStoppingSend(const std::vector<std::uint8_t>& buffer, std::size_t offset);
-  // Port I/O, holding the handle against a concurrent close or reopen. A closed port fails
-  // with ERROR_INVALID_HANDLE.
+  // Port I/O on a borrowed handle: a concurrent close or reopen cancels it and waits for it
+  // to end. A closed port fails with ERROR_INVALID_HANDLE.
   IoOutcome WritePort(const std::uint8_t* data, DWORD length, DWORD timeoutMs = INFINITE);
   IoOutcome ReadPort(void* buffer, DWORD capacity, DWORD timeoutMs = INFINITE);
   bool CreateDataReadyEvent();
@@ -251,7 +254,8 @@ class CCommDevice {
   int powerOnNoticeExpected_ = 0;
   DWORD resetTimeout_ = 0;
   int usb_ = 0;
-  win32::Guarded<HANDLE> port_{nullptr};
+  LeasedHandle port_;
+  win32::CriticalSection portChangeLock_;
   WriteTap writeTap_;
   ports::PortSeam* seam_ = nullptr;
   CSharedPort sharedPort_;

@@ -5,6 +5,7 @@
 #include <ntddpar.h>
 
 #include "opos/link/c_comm_device.h"
+#include "opos/link/c_printer_device_state.h"
 #include "opos/link/decimal_text.h"
 #include "opos/link/overlapped_io.h"
 #include "opos/link/usb_printer_match.h"
@@ -24,19 +25,6 @@ constexpr BYTE kParallelOffLine = 0x08;
 constexpr BYTE kParallelPowerOff = 0x10;
 constexpr DWORD kUsbReadChunk = 64;
 constexpr DWORD kUsbReadWaitMs = 1000;
-
-// The major version of the running Windows, as the system reports it (not the
-// compatibility value that GetVersionEx hands to programs without a manifest).
-DWORD WindowsMajorVersion() {
-  using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  FARPROC address = ntdll == nullptr ? nullptr : GetProcAddress(ntdll, "RtlGetVersion");
-  auto getVersion = reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(address));
-  if (getVersion == nullptr || getVersion(&info) != 0) return 0;
-  return info.dwMajorVersion;
-}
 
 // One device control request on an overlapped port, waited for until it completes.
 bool DeviceControl(HANDLE port, DWORD code, void* in, DWORD inSize, void* out, DWORD outSize) {
@@ -90,7 +78,7 @@ int CCommDevice::OpenPort(const std::string& portName, const std::string& protoc
   const HANDLE handle = sharedPort_.Open(sharingId_, portName_, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                          OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr, ModelNumber());
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return OPOS_E_FAILURE;
-  port_.Set(handle);
+  port_.Install(handle);
   if (!sharedPort_.IsShared()) {
     if (serial_) {
       SetUpSerialPort(true);
@@ -104,8 +92,8 @@ int CCommDevice::OpenPort(const std::string& portName, const std::string& protoc
   sendTimeout_ = settings_ != nullptr ? static_cast<DWORD>(ParseDecimal(settings_->sendTimeout)) : 0;
   suspended_.Set(0);
   if (!usb_ && (serial_ ? IsPowerOn() : CheckPortStatus()) == 0) {
+    port_.Withdraw();
     sharedPort_.Close();
-    port_.Set(nullptr);
     suspended_.Set(0);
     return OPOS_E_NOHARDWARE;
   }
@@ -150,58 +138,59 @@ void CCommDevice::ApplyLineSettings() {
   SetCommState(port, &dcb);
 }
 
-// The handle changes only while port_ is held, so no other thread is using the old one.
+// Opening, reopening and closing take turns; none of them waits for the handle lock while a
+// request is in flight, and none closes a handle before the requests on it are over.
 int CCommDevice::ReopenPort() {
-  return port_.With([this](HANDLE& port) {
-    const HANDLE handle = sharedPort_.Open(sharingId_, portName_, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                           OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr, ModelNumber());
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-      port = nullptr;
-      return 0;
-    }
-    port = handle;
-    if (!sharedPort_.IsShared() && serial_) SetUpSerialPort(false);
-    sharedPort_.ReleaseCreationLock();
-    return 1;
-  });
+  win32::Lock change(portChangeLock_);
+  const HANDLE handle = sharedPort_.Open(sharingId_, portName_, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr, ModelNumber());
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    port_.Withdraw();
+    return 0;
+  }
+  port_.Install(handle);
+  if (!sharedPort_.IsShared() && serial_) SetUpSerialPort(false);
+  sharedPort_.ReleaseCreationLock();
+  return 1;
 }
 
 int CCommDevice::ForceClosePort() {
-  port_.With([this](HANDLE& port) {
-    if (sharedPort_.IsOpen()) sharedPort_.ForceClose();
-    port = nullptr;  // the handle is closed: nothing may use it until ReopenPort
-  });
+  win32::Lock change(portChangeLock_);
+  port_.Withdraw();  // nothing may use the handle until ReopenPort
+  if (sharedPort_.IsOpen()) sharedPort_.ForceClose();
   return 1;
 }
 
 // Requests still queued are dropped with the port: a synchronous caller gets an error in its
 // slot instead of waiting for a send that will not come.
 int CCommDevice::ClosePort() {
-  port_.With([this](HANDLE& port) {
+  {
+    win32::Lock change(portChangeLock_);
+    const HANDLE port = port_.Withdraw();
     if (port != nullptr) {
       PurgeComm(port, PURGE_TXCLEAR);
       PurgeComm(port, PURGE_RXCLEAR);
     }
     sharedPort_.Close();
-    port = nullptr;
-  });
+  }
   suspended_.Set(0);
   DiscardQueuedRequests();
   return OPOS_SUCCESS;
 }
 
 IoOutcome CCommDevice::WritePort(const std::uint8_t* data, DWORD length, DWORD timeoutMs) {
-  const IoOutcome outcome = port_.With([&](HANDLE& port) {
-    return port == nullptr ? ClosedPort() : WriteOverlapped(port, data, length, timeoutMs);
-  });
-  if (writeTap_ && outcome.Done() && outcome.bytes > 0) writeTap_(data, outcome.bytes);
+  IoOutcome outcome;
+  {
+    const LeasedHandle::Lease port = port_.Borrow();
+    outcome = port.Get() == nullptr ? ClosedPort() : WriteOverlapped(port.Get(), data, length, timeoutMs);
+  }
+  if (writeTap_ && outcome.bytes > 0) writeTap_(data, outcome.bytes);
   return outcome;
 }
 
 IoOutcome CCommDevice::ReadPort(void* buffer, DWORD capacity, DWORD timeoutMs) {
-  return port_.With([&](HANDLE& port) {
-    return port == nullptr ? ClosedPort() : ReadOverlapped(port, buffer, capacity, timeoutMs);
-  });
+  const LeasedHandle::Lease port = port_.Borrow();
+  return port.Get() == nullptr ? ClosedPort() : ReadOverlapped(port.Get(), buffer, capacity, timeoutMs);
 }
 
 int CCommDevice::FindUsbDevice() {
@@ -229,17 +218,18 @@ HANDLE CCommDevice::OpenUsbDevice(const std::string& portName) {
 }
 
 int CCommDevice::SetParallelMode(int mode) {
-  return port_.With([mode](HANDLE& port) {
-    DWORD modes[1] = {};
-    DWORD answer[1] = {};
-    DeviceControl(port, IOCTL_PAR_GET_DEFAULT_MODES, modes, sizeof modes, answer, sizeof answer);
-    const DWORD major = WindowsMajorVersion();
-    if (major != 5 && major != 6) return 1;
-    static constexpr USHORT kModeBits[] = {CENTRONICS, IEEE_COMPATIBILITY, NIBBLE};
-    if (mode < 0 || mode > 2) return 0;
-    if (major == 6 && mode == 0 && !Negotiate(port, 0)) return 0;
-    return Negotiate(port, kModeBits[mode]) ? 1 : 0;
-  });
+  const LeasedHandle::Lease lease = port_.Borrow();
+  const HANDLE port = lease.Get();
+  DWORD modes[1] = {};
+  DWORD answer[1] = {};
+  DeviceControl(port, IOCTL_PAR_GET_DEFAULT_MODES, modes, sizeof modes, answer, sizeof answer);
+  // The version as the device state read it (what GetVersionEx tells this program).
+  const DWORD major = deviceState_ != nullptr ? deviceState_->MajorVersion() : 0;
+  if (major != 5 && major != 6) return 1;
+  static constexpr USHORT kModeBits[] = {CENTRONICS, IEEE_COMPATIBILITY, NIBBLE};
+  if (mode < 0 || mode > 2) return 0;
+  if (major == 6 && mode == 0 && !Negotiate(port, 0)) return 0;
+  return Negotiate(port, kModeBits[mode]) ? 1 : 0;
 }
 
 int CCommDevice::CheckPortStatus() {
@@ -248,21 +238,19 @@ int CCommDevice::CheckPortStatus() {
     if (found == 3) log_.Error("USBドライバのセットアップに失敗している可能性があります。");
     return found == 1 ? 1 : 0;
   }
-  return port_.With([this](HANDLE& port) {
-    BYTE status = 0;
-    if (port == nullptr || !Seam().ParallelStatus(port, portName_, &status)) return 0;
-    return status != 0 && (status & (kParallelOffLine | kParallelPowerOff)) == 0 ? 1 : 0;
-  });
+  const LeasedHandle::Lease port = port_.Borrow();
+  BYTE status = 0;
+  if (port.Get() == nullptr || !Seam().ParallelStatus(port.Get(), portName_, &status)) return 0;
+  return status != 0 && (status & (kParallelOffLine | kParallelPowerOff)) == 0 ? 1 : 0;
 }
 
 int CCommDevice::IsPowerOn() {
   if (PortHandle() == nullptr) return 0;
   if (usb_) return CheckPortStatus();
-  return port_.With([this](HANDLE& port) {
-    DWORD status = 0;
-    if (port == nullptr || !Seam().ModemStatus(port, portName_, &status)) return 0;
-    return (status & MS_DSR_ON) != 0 ? 1 : 0;
-  });
+  const LeasedHandle::Lease port = port_.Borrow();
+  DWORD status = 0;
+  if (port.Get() == nullptr || !Seam().ModemStatus(port.Get(), portName_, &status)) return 0;
+  return (status & MS_DSR_ON) != 0 ? 1 : 0;
 }
 
 int CCommDevice::USB_RecvData() {

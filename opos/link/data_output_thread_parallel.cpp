@@ -99,7 +99,8 @@ std::int32_t CCommDevice::SendPiecesParallel(const std::vector<std::uint8_t>& bu
       return kErrorPowerOff;
     }
     const IoOutcome write = WritePort(buffer.data() + offset, piece, usb_ ? timeoutMs : INFINITE);
-    DWORD written = write.Done() ? write.bytes : 0;
+    // A piece cut off at its time-out counts what the printer took: only the rest goes again.
+    const DWORD written = write.bytes;
     if (!write.Done()) {
       if (write.kind == IoOutcome::Kind::kTimedOut) {
         log_.Error("データ送信中にWaitForSingleObject 実行後、タイムアウトを検知しました。");
@@ -109,8 +110,7 @@ std::int32_t CCommDevice::SendPiecesParallel(const std::vector<std::uint8_t>& bu
         log_.Error(LogText("GetOverlappedResult でエラー %d", static_cast<int>(write.error)));
       }
       RecvData();
-      if (const std::int32_t error = ErrorStoppingSend(buffer, offset)) return error;
-      written = 0;
+      if (const std::int32_t error = ErrorStoppingSend(buffer, offset + written)) return error;
     }
     if (written > 0) LogData(kLogInfo, "送信データ", buffer.data() + offset, written, "SendDataParallel");
     if (written < piece) {

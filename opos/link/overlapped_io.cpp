@@ -39,9 +39,9 @@ IoOutcome RunOverlapped(HANDLE port, DWORD timeoutMs, bool keepPartial, Start st
   if (WaitForSingleObject(event.Get(), timeoutMs) != WAIT_OBJECT_0) {
     CancelIoEx(port, &overlapped);
     GetOverlappedResult(port, &overlapped, &bytes, TRUE);  // the request is over before we return
+    outcome.bytes = bytes;
     if (keepPartial && bytes > 0) {
       outcome.kind = IoOutcome::Kind::kDone;
-      outcome.bytes = bytes;
       outcome.error = ERROR_SUCCESS;
       return outcome;
     }

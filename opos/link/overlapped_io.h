@@ -8,8 +8,8 @@ namespace rz::opos {
 // One overlapped read or write on a port opened for overlapped I/O, waited for up to a
 // time-out (INFINITE: until it completes). A request that outlives its time-out is cancelled
 // and its completion awaited before the call returns, so the buffer and the OVERLAPPED record
-// are never left in use. A read cut off at its time-out keeps the bytes that had arrived: with
-// any, it counts as done.
+// are never left in use. `bytes` is what moved, also for a request that was cut off or cancelled.
+// A read cut off at its time-out keeps the bytes that had arrived: with any, it counts as done.
 struct IoOutcome {
   enum class Kind { kDone, kFailed, kTimedOut };
   Kind kind = Kind::kFailed;

@@ -60,17 +60,22 @@ int CCommDevice::RunPendingRestore() {
   const int mode = pendingRestore_.Get();
   if (mode < 0) return 0;
   pendingRestore_.Set(-1);
-  return RestorePrinter(mode);
+  return SendRestore(mode);
 }
 
 int CCommDevice::RestorePrinter(int mode) {
   if (errorRecovery_) return 0;
   if (receiveThreadId_.Get() == GetCurrentThreadId()) {
     // On the receive thread, inside its receive lock: taking the shared-port lock here would
-    // invert the power monitor's order (shared port, then receive lock).
+    // invert the power monitor's order (shared port, then receive lock). The thread runs it
+    // once it has given the receive lock back.
     pendingRestore_.Set(mode);
     return 0;
   }
+  return SendRestore(mode);
+}
+
+int CCommDevice::SendRestore(int mode) {
   log_.Info("リセットコマンドを送信します。");
   if (PortHandle() == nullptr) return 1;
   if (IsParallelLink()) SetParallelMode(0);

@@ -78,7 +78,7 @@ void CCommDevice::DoSendThreadSerial(const win32::StopFlag& stop) {
         break;
       }
       if (!write.Done()) log_.Info(LogText("WriteFile の GetLastError = %d", static_cast<int>(write.error)));
-      const DWORD written = write.Done() ? write.bytes : 0;
+      const DWORD written = write.bytes;
       if (written > 0) {
         LogData(kLogInfo, "送信データ", bytes->data() + offset, written, "DoSendThreadSerial");
       } else {

@@ -57,6 +57,20 @@ INSTANTIATE_TEST_SUITE_P(Links, PowerLinkTest,
                          ::testing::Values(LinkKind::kSerial, LinkKind::kUsb, LinkKind::kParallel),
                          [](const auto& info) { return LinkKindName(info.param); });
 
+// The printer begins a status block and loses power: the two bytes it sent are dropped, not
+// completed with the first bytes it sends after the restart (its power-on notice).
+TEST_F(SerialLinkTest, StatusBlockCutOffByAPowerLossIsDropped) {
+  ASSERT_EQ(sim.Control("emit 14 00"), "OK");
+  ASSERT_EQ(sim.Control("power off"), "OK");
+  ASSERT_TRUE(harness::PumpUntil([&] { return owner_.StatusUpdates().size() == 1; }, 20000));
+  ASSERT_EQ(sim.Control("power on"), "OK");
+  ASSERT_TRUE(harness::PumpUntil([&] { return owner_.StatusUpdates().size() >= 2; }, 30000));
+  EXPECT_TRUE(harness::PumpUntil([&] { return HoldsPowerOnNotice(owner_.DirectIO()); }, 10000));
+  EXPECT_EQ(SyncSend({'A', '\n'}), kErrorNone);
+  EXPECT_EQ(owner_.StatusUpdates(), kOffThenOn) << "no status of a block made of two messages";
+  EXPECT_EQ(state_.GetErrorType(), kErrorNone);
+}
+
 struct DrawerCase {
   LinkKind link;
   bool invert;

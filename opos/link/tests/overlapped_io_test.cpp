@@ -1,12 +1,15 @@
-// Overlapped reads on a serial line to the printer simulator, with the link's port time-outs
-// (a read ends 10 ms after it began).
+// Overlapped reads and writes on a serial line to the printer simulator: reads with the link's
+// port time-outs (a read ends 10 ms after it began); a write cut off at its time-out while the
+// printer takes nothing says how much of it the port took.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "opos/link/overlapped_io.h"
+#include "pump.h"
 #include "simulator_fixture.h"
 #include "simulator_line.h"
 #include "win32/unique_handle.h"
@@ -48,6 +51,26 @@ TEST_F(OverlappedReadTest, ReadKeepsWhatArrivedBeforeThePortTimeOut) {
   }
   ASSERT_GE(read.bytes, 1u);
   EXPECT_EQ(buffer[0] & 0x93, 0x12) << "the printer's status byte";
+}
+
+using OverlappedWriteTest = harness::SimulatorTest;
+
+TEST_F(OverlappedWriteTest, WriteCutOffAtItsTimeOutCountsWhatThePortTook) {
+  ASSERT_EQ(sim.Control("input stall"), "OK");
+  const std::string path = "\\\\.\\" + sim.PortName();
+  win32::UniqueHandle port(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_OVERLAPPED, nullptr));
+  ASSERT_TRUE(port) << GetLastError();
+  // More than the printer's buffer and the line can hold together.
+  const std::vector<std::uint8_t> bytes(512 * 1024, 'a');
+  const IoOutcome write = WriteOverlapped(port.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), 500);
+  EXPECT_EQ(write.kind, IoOutcome::Kind::kTimedOut);
+  EXPECT_GT(write.bytes, 0u) << "the port took part of it";
+  EXPECT_LT(write.bytes, bytes.size());
+  ASSERT_EQ(sim.Control("input normal"), "OK");
+  const std::string taken = std::to_string(write.bytes);
+  EXPECT_TRUE(harness::PumpUntil([&] { return sim.Query("received") == taken; }, 20000))
+      << "the printer received " << sim.Query("received") << " bytes";
 }
 
 }  // namespace

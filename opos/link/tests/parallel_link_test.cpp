@@ -41,14 +41,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParallelStatusTest,
                                            StatusCase{"PaperOut", "paper end", 1, OPOS_SUCCESS}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Windows 5 and 6 negotiate the mode with the port's driver, later versions take every mode as
-// set. Wine reports 6.1 and its port (a terminal here) refuses the negotiation, so every
-// switch fails there: the link must work on all the same.
-TEST_F(ParallelLinkTest, LinkWorksWhateverTheModeSwitchAnswers) {
-  for (int mode : {0, 1, 2}) {
-    const int answer = link_.SetParallelMode(mode);
-    EXPECT_TRUE(answer == 0 || answer == 1) << "mode " << mode;
-  }
+// Windows 5 and 6 (as the device state read the version) negotiate the mode with the port's
+// driver, later versions take every mode as set. The port here (a terminal) refuses the
+// negotiation, so under 5 or 6 every switch fails: the link must work all the same.
+TEST_F(ParallelLinkTest, ModeSwitchFollowsTheRecordedWindowsVersionAndTheLinkWorksEitherWay) {
+  const DWORD major = state_.MajorVersion();
+  const int expected = major == 5 || major == 6 ? 0 : 1;
+  for (int mode : {0, 1, 2}) EXPECT_EQ(link_.SetParallelMode(mode), expected) << "mode " << mode << ", Windows " << major;
   EXPECT_EQ(SyncSend({'A', '\n'}), 0);
   EXPECT_EQ(link_.CheckPortStatus(), 1);
 }

@@ -70,5 +70,11 @@ TEST_F(ParallelPrintOnSimulatorTest, OffLinePrinterIsNoHardware) {
   EXPECT_EQ(UsersOf(sim.PortName()), 0);
 }
 
+TEST_F(ParallelPrintOnSimulatorTest, CheckHealthAsksThePrinter) {
+  OpenParallelDevice();
+  ASSERT_EQ(Enable(1), OPOS_SUCCESS);
+  ExpectCheckHealthAsksThePrinter("power off");
+}
+
 }  // namespace
 }  // namespace rz::opos

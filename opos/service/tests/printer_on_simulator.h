@@ -18,6 +18,7 @@
 #include "opos/service/property_index.h"
 #include "opos/service/result_codes.h"
 #include "ports/port_seam.h"
+#include "pump.h"
 #include "shared_port_fixture.h"
 #include "test_control_object.h"
 #include "win32/registry.h"
@@ -48,17 +49,20 @@ class PrinterOnSimulatorTest : public SharedPortTest {
     SharedPortTest::TearDown();
   }
 
-  // A serial device entry for the simulator's port, and the service object opened on it.
-  void OpenOnSimulator(const std::string& resetTimeout = "5000", const std::string& sendTimeout = "10000") {
-    key = std::make_unique<DeviceEntryKey>(
-        "RZ240SER", std::vector<std::pair<std::string, std::string>>{{"Port", sim.PortName()},
-                                                                     {"Protocol", "115200,N,8,1,x"},
-                                                                     {"ID", id_},
-                                                                     {"ResetTimeout", resetTimeout},
-                                                                     {"SendTimeout", sendTimeout},
-                                                                     {"LogFolder", logFolder.Path()},
-                                                                     {"LogFileName", "SO"},
-                                                                     {"LogLevel", "0"}});
+  // A serial device entry for the simulator's port (with `extraValues` beside the usual ones),
+  // and the service object opened on it.
+  void OpenOnSimulator(const std::string& resetTimeout = "5000", const std::string& sendTimeout = "10000",
+                       const std::vector<std::pair<std::string, std::string>>& extraValues = {}) {
+    std::vector<std::pair<std::string, std::string>> values{{"Port", sim.PortName()},
+                                                            {"Protocol", "115200,N,8,1,x"},
+                                                            {"ID", id_},
+                                                            {"ResetTimeout", resetTimeout},
+                                                            {"SendTimeout", sendTimeout},
+                                                            {"LogFolder", logFolder.Path()},
+                                                            {"LogFileName", "SO"},
+                                                            {"LogLevel", "0"}};
+    values.insert(values.end(), extraValues.begin(), extraValues.end());
+    key = std::make_unique<DeviceEntryKey>("RZ240SER", values);
     printer = std::make_unique<CPOSPrinter>();
     dynamic_cast<PrinterDeviceLink&>(printer->Link()).Comm().SetPortSeam(seam_.get());
     ASSERT_EQ(printer->OpenService("POSPrinter", key->DeviceName(), control), OPOS_SUCCESS);
@@ -114,6 +118,18 @@ class PrinterOnSimulatorTest : public SharedPortTest {
       if (lines[i].rfind(head, 0) == 0) return i;
     }
     return std::string::npos;
+  }
+  // CheckHealth(1) of an enabled device: answered from what the link knows, sending nothing;
+  // after `offCommand` to the simulator it reports the printer off.
+  void ExpectCheckHealthAsksThePrinter(const std::string& offCommand) {
+    ASSERT_EQ(sim.Control("clear"), "OK");
+    EXPECT_EQ(printer->CheckHealth(1), OPOS_SUCCESS);
+    EXPECT_EQ(printer->GetPropertyString(PIDX_CheckHealthText), "Internal HCheck : Successful");
+    EXPECT_EQ(sim.Query("received"), "0") << "the test sends nothing";
+    ASSERT_EQ(sim.Control(offCommand), "OK");
+    EXPECT_TRUE(harness::PumpUntil([&] { return printer->CheckHealth(1) == OPOS_E_NOHARDWARE; }, kWaitMs))
+        << "last result " << printer->Properties().ResultCode;
+    EXPECT_EQ(printer->GetPropertyString(PIDX_CheckHealthText), "Internal HCheck: OFF/OFFLINE");
   }
   // Whether another holder (the cash drawer service object) could take the semaphore now.
   bool DevEnFree() const {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "link_output_fixture.h"
@@ -84,12 +85,41 @@ TEST_F(UsbPrintOnSimulatorTest, PairedPrinterIsEnabledWithoutADownloadAndPrintsT
   EXPECT_EQ(win32::ReadStringValue(HKEY_CURRENT_USER, key->KeyPath(), "Port"), sim.PortName());
 }
 
+// The data-output thread waits in a write that the printer does not take (up to SendTimeout)
+// and in its polled reads; the application's thread never waits behind either.
+TEST_F(UsbPrintOnSimulatorTest, PrintCallQueuesAtOnceWhileAWriteWaitsOnThePrinter) {
+  OpenPairedDevice();
+  ASSERT_EQ(Enable(1), OPOS_SUCCESS);
+  printer->SetPropertyNumber(PIDXPtr_AsyncMode, 1);
+  ASSERT_EQ(sim.Control("input stall"), "OK");
+  ASSERT_EQ(sim.Control("clear"), "OK");
+  std::string lines;
+  for (int i = 0; i < 600; ++i) lines += std::string(200, 'W') + "\n";
+  ASSERT_EQ(printer->PrintNormal(2, lines), OPOS_SUCCESS);
+  ASSERT_TRUE(PumpUntil([&] { return sim.Query("received") != "0"; }, kWaitMs));
+  ULONGLONG slowest = 0;
+  for (int i = 0; i < 5; ++i) {
+    harness::PumpFor(100);
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(printer->PrintNormal(2, "queued\n"), OPOS_SUCCESS);
+    slowest = std::max(slowest, GetTickCount64() - start);
+  }
+  EXPECT_LT(slowest, 200u) << "a print call waited for the port";
+  ASSERT_EQ(sim.Control("input normal"), "OK");
+}
+
 TEST_F(UsbPrintOnSimulatorTest, UnpluggedPrinterIsNoHardware) {
   OpenPairedDevice();
   ASSERT_EQ(sim.Control("usb unplugged"), "OK");
   EXPECT_EQ(Enable(1), OPOS_E_NOHARDWARE);
   EXPECT_EQ(printer->GetDeviceEnabled(), 0);
   EXPECT_TRUE(DevEnFree());
+}
+
+TEST_F(UsbPrintOnSimulatorTest, CheckHealthAsksThePrinter) {
+  OpenPairedDevice();
+  ASSERT_EQ(Enable(1), OPOS_SUCCESS);
+  ExpectCheckHealthAsksThePrinter("usb unplugged");
 }
 
 }  // namespace

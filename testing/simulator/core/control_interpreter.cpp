@@ -108,6 +108,21 @@ Reply WithNumber(const Words& w, const std::function<void(long)>& set) {
   return Ok();
 }
 
+// "emit 14 00": the printer sends these bytes (two hex digits each) as a message of its own.
+Reply EmitCommand(Printer& p, const Words& w) {
+  if (w.size() < 2) return Err("usage: emit <hex byte>...");
+  Bytes bytes;
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    unsigned value = 0;
+    const std::string& text = w[i];
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.size() != 2 || ec != std::errc() || end != text.data() + text.size()) return Err("not a hex byte: " + text);
+    bytes.push_back(static_cast<std::uint8_t>(value));
+  }
+  p.Emit(std::move(bytes));
+  return Ok();
+}
+
 Reply WithText(const Words& w, const std::function<void(const std::string&)>& set) {
   if (w.size() != 2) return Err("usage: " + w[0] + " <text>");
   set(w[1]);
@@ -169,6 +184,7 @@ ControlInterpreter::Reply ControlInterpreter::Execute(std::string_view line) {
       {"nv-capacity", [&](const Words& a) { return WithNumber(a, [&](long n) { p.Nv().SetCapacity(static_cast<std::size_t>(n)); }); }},
       {"serial-number", [&](const Words& a) { return WithText(a, [&](const std::string& t) { p.SetSerialNumber(t); }); }},
       {"firmware", [&](const Words& a) { return WithText(a, [&](const std::string& t) { p.SetFirmware(t); }); }},
+      {"emit", [&](const Words& a) { return EmitCommand(p, a); }},
       {"clear", [&](const Words&) { p.ClearRecord(); return Ok(); }},
       {"record", [&](const Words&) { const std::string e = WriteRecord(); return e.empty() ? Ok() : Err(e); }},
       {"quit", [&](const Words&) { WriteRecord(); return Reply{"OK", true}; }},

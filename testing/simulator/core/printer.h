@@ -70,6 +70,8 @@ class Printer {
   void SetFirmware(std::string firmware) { config_.firmware = std::move(firmware); }
   void SetRestartTime(Milliseconds time) { config_.restartTime = time; }
   void SetDrawerKickOpens(bool opens) { drawerKickOpens_ = opens; }
+  // Bytes of the test's choosing, sent as the printer's own message while it is ready.
+  void Emit(Bytes bytes) { Notify(std::move(bytes)); }
   void SetInput(Input mode, Milliseconds per64Bytes = Milliseconds{0});
   AnswerGate& Answers() { return answers_; }
   const AnswerGate& Answers() const { return answers_; }

@@ -117,6 +117,17 @@ TEST(Control, ReleaseSendsHeldAnswers) {
   EXPECT_EQ(bench.Take(), Hex("16"));
 }
 
+TEST(Control, EmitSendsTheGivenBytes) {
+  PrinterBench bench;
+  ControlInterpreter control(bench.printer(), std::nullopt);
+  bench.Take();
+  EXPECT_EQ(control.Execute("emit 14 00").line, "OK");
+  EXPECT_EQ(bench.Take(), Hex("14 00"));
+  for (const char* line : {"emit", "emit 1", "emit 100", "emit zz"}) {
+    EXPECT_EQ(control.Execute(line).line.rfind("ERR ", 0), 0u) << line;
+  }
+}
+
 TEST(Control, RecordCountsClearAndFiles) {
   PrinterBench bench;
   const std::string folder = test::TemporaryFolder("control");
