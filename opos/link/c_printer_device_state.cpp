@@ -139,18 +139,18 @@ void CPrinterDeviceState::UpdateStatus(const StatusBlock& bytes, DeviceStateClie
   const StatusOptions options = Options();
   StatusBlockOutcome outcome;
   bool anyError = false;
-  std::int32_t errorType = kErrorNone;
+  int errorTextId = 0;
   {
     win32::Lock lock(statusLock_);
     outcome = ApplyStatusBlock(flags_, bytes, options);
     anyError = flags_.AnyError();
-    errorType = ErrorTypeOf(flags_, options, powerState_.Get());
+    errorTextId = ErrorTextIdOf(flags_, options, powerState_.Get());
   }
   drawerFlag = outcome.drawerFlag;
   if (outcome.firmwareUpdateStarted) firmwareUpdateStatus_.Set(1);
   if (service == nullptr) return;
   for (std::int32_t code : outcome.codes) service->FireStatusUpdate(code);
-  service->ApplyStatusErrorText(anyError, anyError ? ErrorTextOf(errorType) : std::string());
+  service->ApplyStatusErrorText(anyError, anyError ? LoadErrorText(errorTextId) : std::string());
   if (outcome.restoreWanted) service->RestorePrinter(0, 1);
 }
 
@@ -175,10 +175,17 @@ std::int32_t CPrinterDeviceState::GetErrorLevel() const { return ErrorLevelOf(Fl
 
 std::int32_t CPrinterDeviceState::GetErrorStation() const { return ErrorStationOf(Flags()); }
 
-std::string CPrinterDeviceState::SelectErrorText() const { return ErrorTextOf(GetErrorType()); }
+std::string CPrinterDeviceState::SelectErrorText() const {
+  const StatusOptions options = Options();
+  int id = 0;
+  {
+    win32::Lock lock(statusLock_);
+    id = ErrorTextIdOf(flags_, options, powerState_.Get());
+  }
+  return LoadErrorText(id);
+}
 
-std::string CPrinterDeviceState::ErrorTextOf(std::int32_t errorType) {
-  const int id = ErrorTextIdOf(errorType);
+std::string CPrinterDeviceState::LoadErrorText(int id) {
   if (id == 0) return {};
   char text[256] = {};
   const int length = LoadStringA(ThisModule(), static_cast<UINT>(id), text, sizeof text);
@@ -189,7 +196,7 @@ bool CPrinterDeviceState::RaiseErrorEvent(std::int32_t errorType, DeviceStateCli
                                           const win32::StopFlag& stop, const std::function<void()>& poll) {
   const ResultCodes codes = MapErrorToResultCode(errorType);
   auto record = std::make_unique<CErrorEventExt>(codes.resultCode, codes.resultCodeExtended, GetErrorStation(),
-                                                 ErrorTextOf(errorType));
+                                                 SelectErrorText());
   const std::shared_ptr<ErrorAnswer> answer = record->answer;
   service.PostErrorEvent(std::move(record));
   while (answer->Value() == ErrorAnswer::kPending) {

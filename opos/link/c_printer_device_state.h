@@ -72,7 +72,8 @@ class CPrinterDeviceState {
   // The text of the current error type; empty when there is none.
   std::string SelectErrorText() const;
   // The text of an error type, from the library's string table.
-  static std::string ErrorTextOf(std::int32_t errorType);
+  // The text of a string resource of this library; empty for 0.
+  static std::string LoadErrorText(int id);
 
   // Raises the error event of a failed output and waits for the application's answer.
   // True for retry, false for clear. The wait also ends, as clear, when `stop` is set, so

@@ -32,17 +32,15 @@ ResultCodes MapErrorToResultCode(std::int32_t errorType) {
   }
 }
 
-int ErrorTextIdOf(std::int32_t errorType) {
-  switch (errorType) {
-    case kErrorPaperEnd: return IDS_ERROR_PAPER_END;
-    case kErrorCoverOpen: return IDS_ERROR_COVER_OPEN;
-    case kErrorFatal: return IDS_ERROR_FATAL;
-    case kErrorPowerOff: return IDS_ERROR_POWER_OFF;
-    case kErrorPaperLayout: return IDS_ERROR_PAPER_LAYOUT;
-    case kErrorCutterJam: return IDS_ERROR_CUTTER_JAM;
-    case kErrorHeadHot: return IDS_ERROR_HEAD_HOT;
-    default: return 0;
-  }
+int ErrorTextIdOf(const StatusFlags& flags, const StatusOptions& options, std::int32_t powerState) {
+  if (flags.paperLayout && options.blackMarkEnabled) return IDS_ERROR_PAPER_LAYOUT;
+  if (flags.paperEnd) return IDS_ERROR_PAPER_END;
+  if (flags.coverOpen) return IDS_ERROR_COVER_OPEN;
+  if (flags.headHot) return IDS_ERROR_HEAD_HOT;
+  if (flags.cutterJam) return IDS_ERROR_CUTTER_JAM;
+  if (powerState == kPowerOffOffline) return IDS_ERROR_POWER_OFF;
+  if (flags.fatal) return IDS_ERROR_FATAL;
+  return 0;
 }
 
 std::int32_t ErrorLevelOf(const StatusFlags& flags, std::int32_t powerState) {

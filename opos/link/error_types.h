@@ -30,9 +30,10 @@ struct ResultCodes {
 // ResultCode and ResultCodeExtended of an error type; an unknown type is 111 / 0.
 ResultCodes MapErrorToResultCode(std::int32_t errorType);
 
-// The string resource that names an error type (ErrorString); 0 when the type has none.
-// ErrorString is always taken from the same type as ResultCodeExtended.
-int ErrorTextIdOf(std::int32_t errorType);
+// The string resource of ErrorString for the current state; 0 when none applies. Its own
+// order, not the error type's: paper layout (with BlackMarkEnabled), paper end, cover open,
+// head hot, cutter jam, power off or off line, fatal.
+int ErrorTextIdOf(const StatusFlags& flags, const StatusOptions& options, std::int32_t powerState);
 
 // ErrorLevel: 3 fatal; 2 cover open, paper end, paper layout, head hot, cutter jam or
 // power off; else 1.

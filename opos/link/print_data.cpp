@@ -1,6 +1,7 @@
 #include "opos/link/print_data.h"
 
 #include <algorithm>
+#include <new>
 
 namespace rz::opos {
 
@@ -29,7 +30,8 @@ void CPrintData::Callback(int mode) {
 }
 
 std::unique_ptr<CPrintData> CreatePrintData(std::int32_t station, CRJDevice* owner, PrintDataCallback callback) {
-  return std::make_unique<CPrintData>(station, owner, callback);
+  // Null when no memory is left: callers answer with a failure.
+  return std::unique_ptr<CPrintData>(new (std::nothrow) CPrintData(station, owner, callback));
 }
 
 void FreePrintData(std::unique_ptr<CPrintData> block) { block.reset(); }

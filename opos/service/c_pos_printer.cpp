@@ -137,16 +137,6 @@ long CPOSPrinter::CheckClaimedAndEnabled() const {
   return OPOS_SUCCESS;
 }
 
-// Claimed and enabled need the lifecycle and the printer link, which this build lacks: every
-// method that gets this far fails honestly instead of pretending to have printed.
-long CPOSPrinter::WorkUnavailable() { return OPOS_E_FAILURE; }
-
-long CPOSPrinter::UnavailableDeviceMethod(std::string_view methodName, std::initializer_list<LogParam> params) {
-  EnterMethod(methodName, params);
-  const long checked = CheckClaimedAndEnabled();
-  return ExitMethod(checked != OPOS_SUCCESS ? checked : WorkUnavailable(), methodName);
-}
-
 long CPOSPrinter::UnsupportedMethod(std::string_view methodName, std::initializer_list<LogParam> params) {
   EnterMethod(methodName, params);
   const long checked = CheckClaimedAndEnabled();

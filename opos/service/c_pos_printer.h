@@ -258,11 +258,6 @@ class CPOSPrinter final : public DeviceStateClient, private HiddenWindowHandler 
   long MapSendResult(std::int32_t sendResult);
   // Not claimed: 103; not enabled: 105; else 0.
   long CheckClaimedAndEnabled() const;
-  // The result of a method whose checks have passed but whose work this build lacks.
-  long WorkUnavailable();
-  // The frame of a method that needs a claimed, enabled device and whose work this build
-  // lacks: 103, 105, else the failure of WorkUnavailable.
-  long UnavailableDeviceMethod(std::string_view methodName, std::initializer_list<LogParam> params = {});
   // The frame of a method this service object does not support: 103, 105, else 106.
   long UnsupportedMethod(std::string_view methodName, std::initializer_list<LogParam> params = {});
 
@@ -290,7 +285,9 @@ class CPOSPrinter final : public DeviceStateClient, private HiddenWindowHandler 
   win32::Guarded<long> state_{OPOS_S_CLOSED};
   win32::Guarded<std::int32_t> powerState_{OPOS_PS_UNKNOWN};
   win32::Guarded<long> capRecMarkFeed_{0};
-  com::ComPtr<IDispatch> controlObject_;
+  // The control object that opened this one, held without a reference: it closes this object
+  // before it goes, and Close ends every callback into it.
+  IDispatch* controlObject_ = nullptr;
   std::array<DISPID, 4> callbackIds_{};  // SODirectIO, SOError, SOOutputComplete, SOStatusUpdate
   CPrinterSettings settings_;
   CLog log_;

@@ -215,8 +215,8 @@ void CPOSPrinter::OnPowerBroadcast(WPARAM wParam, LPARAM) {
 }
 
 HRESULT CPOSPrinter::CallControlObject(int callback, std::span<const com::Variant> args) {
-  if (!controlObject_) return E_POINTER;
-  return com::InvokeMethod(controlObject_.Get(), callbackIds_[static_cast<std::size_t>(callback)], args);
+  if (controlObject_ == nullptr) return E_POINTER;
+  return com::InvokeMethod(controlObject_, callbackIds_[static_cast<std::size_t>(callback)], args);
 }
 
 void CPOSPrinter::DoFireDirectIOEventToCO(CDirectIOEvent& record) {

@@ -23,7 +23,7 @@ CPOSPrinter::~CPOSPrinter() {
   deviceState_.RemoveService(this);
   window_.reset();
   windowHandle_.store(nullptr);
-  controlObject_.Reset();
+  controlObject_ = nullptr;
 }
 
 void CPOSPrinter::SetDeviceEnabled(bool enabled) {
@@ -80,10 +80,9 @@ long CPOSPrinter::OpenWindowAndCallbacks(IDispatch* controlObject) {
     properties_.OpenResult = OPOS_OR_CREATE;
     return OPOS_E_FAILURE;
   }
-  com::ComPtr<IDispatch> control(controlObject);
   for (std::size_t i = 0; i < callbackIds_.size(); ++i) {
     LPOLESTR name = const_cast<LPOLESTR>(kCallbackNames[i]);
-    if (!control || FAILED(control->GetIDsOfNames(IID_NULL, &name, 1, 0x800, &callbackIds_[i]))) {
+    if (controlObject == nullptr || FAILED(controlObject->GetIDsOfNames(IID_NULL, &name, 1, 0x800, &callbackIds_[i]))) {
       properties_.OpenResult = OPOS_OR_BADIF;
       return OPOS_E_NOSERVICE;
     }
@@ -92,7 +91,7 @@ long CPOSPrinter::OpenWindowAndCallbacks(IDispatch* controlObject) {
     properties_.OpenResult = OPOS_OR_CREATE;
     return OPOS_E_FAILURE;
   }
-  controlObject_ = std::move(control);
+  controlObject_ = controlObject;
   window_ = std::move(window);
   windowHandle_.store(window_->Handle());
   return OPOS_SUCCESS;
@@ -212,7 +211,7 @@ void CPOSPrinter::CloseOpenedObject() {
   windowHandle_.store(nullptr);
   window_.reset();
   station_.reset();
-  controlObject_.Reset();
+  controlObject_ = nullptr;
 }
 
 }  // namespace rz::opos

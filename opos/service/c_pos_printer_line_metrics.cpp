@@ -36,7 +36,7 @@ std::optional<long> CPOSPrinter::ComputedPropertyValue(long propIndex) {
   const std::string& lineCharacters = settings_.lineCharacters;
   switch (propIndex) {
     case PIDXPtr_RecLinesToPaperCut:
-      // Also read by the translation on the output thread: nothing is stored.
+      // Computed at each read from RecLineSpacing: nothing is stored.
       return station != nullptr ? station->ComputeLinesToPaperCut(p.RecLineSpacing) : LinesToPaperCut(p.RecLineSpacing);
     case PIDXPtr_RecSidewaysMaxLines:
       properties_.RecSidewaysMaxLines =

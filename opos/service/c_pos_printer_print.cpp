@@ -193,7 +193,8 @@ long CPOSPrinter::SendPrintData(long station, std::unique_ptr<CPrintData> block,
   const bool rotateOpen = station_->IsRotateOpen();
   if (transaction != 0 && (!rotateOpen || rotate == 0) && AddToTransaction(station, block) == 1) return 0;
   if (rotateOpen && rotate != 0) return station_->AddRotateData(station, std::move(block));
-  return SendRawData(station, std::move(block), properties_.AsyncMode);
+  // Past both buffers: a block that is not part of the rotated print goes out as it stands.
+  return QueueOutput(std::move(block), properties_.AsyncMode);
 }
 
 // Every queued request takes an OutputID, synchronous ones too; asynchronous output makes

@@ -134,10 +134,13 @@ long CPOSPrinter::TransactionPrint(long station, long control) {
 // A new transaction replaces an open one and ends any rotation: an open rotated print is
 // dropped and an upside-down rotation is switched off at the start of the transaction.
 long CPOSPrinter::BeginTransactionPrint() {
-  if (station_->BeginTransaction(kReceipt) == 1) {
+  long begun = station_->BeginTransaction(kReceipt);
+  if (begun == 1) {
     station_->EndTransaction(kReceipt, 0, 0, 0, nullptr);
-    station_->BeginTransaction(kReceipt);
+    begun = station_->BeginTransaction(kReceipt);
   }
+  // Without a buffer the output that follows would print at once.
+  if (begun != 0) return OPOS_E_FAILURE;
   if (station_->IsRotateOpen()) {
     station_->EndRotatePrint(kReceipt, 0, 0, 0, nullptr);
     properties_.currentRotation = 1;

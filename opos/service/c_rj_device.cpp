@@ -25,11 +25,22 @@ LineWidthSettings LineWidthSettingsOf(const CPOSPrinter* owner, const CPrinterSe
   return values;
 }
 
+// Runs what has been posted to the service object's own window, when the calling thread owns
+// it: the error event of an asynchronous request reaches the application this way, and the
+// data-output thread, which waits for its answer, goes on to the caller's request.
+void DispatchOwnWindowMessages(HWND window) {
+  if (window == nullptr || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return;
+  MSG message;
+  while (PeekMessageA(&message, window, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
 }  // namespace
 
 CRJDevice::CRJDevice(CPOSPrinter* owner, CPrinterSettings* settings, CCommDevice* serialLink,
                      CCommDeviceLAN* lanLink)
-    : owner_(owner), serialLink_(serialLink), lanLink_(lanLink), settings_(settings) {}
+    : owner_(owner), serialLink_(serialLink), lanLink_(lanLink), settings_(settings) {
+  TakeTranslationValues();
+}
 
 CRJDevice::~CRJDevice() {
   DiscardTransaction(kReceipt);
@@ -51,6 +62,7 @@ std::int32_t CRJDevice::Send(std::unique_ptr<CPrintData> block, long asynchronou
                              long* outputId) {
   if (!block) return kRefused;
   MeasureLineWidth(block->items, LineWidthSettingsOf(owner_, settings_));
+  TakeTranslationValues();
   auto request = std::make_unique<COutputRequest>();
   request->block = std::move(block);
   request->clearable = true;
@@ -73,7 +85,8 @@ std::int32_t CRJDevice::Send(std::unique_ptr<CPrintData> block, long asynchronou
   return AwaitResult(slot);
 }
 
-std::int32_t CRJDevice::AwaitResult(const std::shared_ptr<ResultSlot>& slot) {
+std::int32_t CRJDevice::AwaitResult(const std::shared_ptr<ResultSlot>& slot) const {
+  const HWND window = owner_ != nullptr ? owner_->WindowHandle() : nullptr;
   for (;;) {
     std::int32_t value = slot->Value();
     if (value != ResultSlot::kPending) return value;
@@ -81,6 +94,7 @@ std::int32_t CRJDevice::AwaitResult(const std::shared_ptr<ResultSlot>& slot) {
       value = slot->Value();
       return value != ResultSlot::kPending ? value : kErrorRequestDropped;
     }
+    DispatchOwnWindowMessages(window);
     Sleep(1);
   }
 }

@@ -31,6 +31,19 @@ inline bool UsesJapaneseLanguage(const CPrinterSettings& settings) {
   return settings.funcLanguageSpec == "D" || settings.languageSpec == "0";
 }
 
+// The service object's values that the translation of a block reads on the link's thread,
+// copied on the caller's thread as the block is queued.
+struct TranslationValues {
+  long characterSet = 0;
+  long letterQuality = 0;
+  long lineSpacing = 0;
+  long capRec2Color = 0;
+  long mapMode = 0;
+  long lineWidth = 0;
+  long lineChars = 0;
+  long linesToPaperCut = 0;
+};
+
 // The receipt station of one CPOSPrinter: every piece of print output reaches the printer
 // link through it. It queues blocks synchronously or asynchronously, turns their items into
 // command bytes when the link sends them, keeps the transaction and rotate-print buffers and
@@ -61,6 +74,8 @@ class CRJDevice {
   // Send time, on the link's data-output thread.
   static int TranslateCallback(int mode, CPrintData& block);
   int TranslateTokens(CPrintData& block);
+  // Copies the values that TranslateTokens reads (Send does it for every block it queues).
+  TranslationValues TakeTranslationValues();
   int TrackTokenAttributes(CPrintData& block);
 
   // Translation of print data with escape sequences into a new block (the caller's thread).
@@ -120,7 +135,7 @@ class CRJDevice {
   void SetMicroQrErrorLevel(long level) { microQrErrorLevel_ = level; }
   long GetMicroQrErrorLevel() const { return microQrErrorLevel_; }
 
-  long FontNumber() const { return fontNumber_; }
+  long FontNumber() const { return fontNumber_.load(); }
   long CarriedUpsideDown() const { return carriedUpsideDown_.load(); }
   void SetCarriedUpsideDown(long value) { carriedUpsideDown_.store(value); }
   long UpsideDown() const { return upsideDown_; }
@@ -139,13 +154,16 @@ class CRJDevice {
  private:
   bool UsesLan() const;
   // The synchronous wait: the result the link stores in the slot. A request the link let go
-  // of without a result (dropped unsent) ends the wait with kErrorRequestDropped.
-  static std::int32_t AwaitResult(const std::shared_ptr<ResultSlot>& slot);
+  // of without a result (dropped unsent) ends the wait with kErrorRequestDropped. Meanwhile
+  // the service object's own window messages run (an error event of earlier output).
+  std::int32_t AwaitResult(const std::shared_ptr<ResultSlot>& slot) const;
   // Queues on the device's link; the OutputID, or 0 when it was refused.
   std::int32_t Queue(std::unique_ptr<COutputRequest> request, bool normalQueue);
   // Sends one item block synchronously on the normal queue (DownloadNVBitmap).
   std::int32_t SendItemBlock(long station, const std::function<void(CPrintData&)>& build);
-  EmitterValues MakeEmitterValues(std::vector<std::uint8_t>& topLogo, std::vector<std::uint8_t>& bottomLogo) const;
+  EmitterValues MakeEmitterValues(const TranslationValues& translation, bool logoInDefinition,
+                                  std::vector<std::uint8_t>& topLogo, std::vector<std::uint8_t>& bottomLogo) const;
+  int TranslateTokensWith(CPrintData& block, const TranslationValues& translation, bool logoInDefinition);
   // What the bar-code escape reads while data is tokenized: the owner's properties and this
   // station's flags and levels; its alignment is the tokenizer's alignment field.
   BarcodeEscapeSetup MakeBarcodeEscapeSetup();
@@ -155,7 +173,7 @@ class CRJDevice {
   CCommDeviceLAN* lanLink_;
   CPrinterSettings* settings_;
   std::unique_ptr<CPrintData> transactionBlock_;
-  long fontNumber_ = 1;
+  std::atomic<long> fontNumber_{1};  // set by RecLineChars, read on the data-output thread
   std::atomic<long> carriedUpsideDown_{0};  // written on the data-output thread
   long transactionOpen_ = 0;
   std::unique_ptr<CPrintData> rotateBlock_;
@@ -168,8 +186,9 @@ class CRJDevice {
   std::int32_t alignmentCode_ = kAlignmentLeft;
   long qrErrorLevel_ = 0;
   long microQrErrorLevel_ = 0;
-  long logoInDefinition_ = 0;
   mutable std::mutex logoLock_;  // SetLogo replaces the logos while blocks are sent
+  mutable std::mutex translationLock_;
+  TranslationValues translation_;
   std::vector<std::uint8_t> topLogo_;
   std::vector<std::uint8_t> bottomLogo_;
   OutputOwner* output_ = nullptr;

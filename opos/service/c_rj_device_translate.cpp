@@ -7,7 +7,6 @@
 #include "opos/service/c_pos_printer.h"
 #include "opos/service/c_rj_device.h"
 #include "opos/service/device_names.h"
-#include "opos/service/property_index.h"
 #include "opos/translate/data_validation.h"
 #include "opos/translate/token_emitters.h"
 
@@ -40,17 +39,32 @@ int CRJDevice::TranslateCallback(int mode, CPrintData& block) {
   return 0;
 }
 
-EmitterValues CRJDevice::MakeEmitterValues(std::vector<std::uint8_t>& topLogo,
-                                           std::vector<std::uint8_t>& bottomLogo) const {
+TranslationValues CRJDevice::TakeTranslationValues() {
   const PrinterProperties& properties = PropertiesOf(owner_);
-  EmitterValues values;
+  TranslationValues values;
+  values.characterSet = properties.CharacterSet;
+  values.letterQuality = properties.RecLetterQuality;
+  values.lineSpacing = properties.RecLineSpacing;
   values.capRec2Color = properties.CapRec2Color;
   values.mapMode = properties.MapMode;
-  values.recLineWidth = properties.RecLineWidth;
-  values.recLineChars = properties.RecLineChars;
+  values.lineWidth = properties.RecLineWidth;
+  values.lineChars = properties.RecLineChars;
+  values.linesToPaperCut = ComputeLinesToPaperCut(properties.RecLineSpacing);
+  std::lock_guard lock(translationLock_);
+  translation_ = values;
+  return values;
+}
+
+EmitterValues CRJDevice::MakeEmitterValues(const TranslationValues& translation, bool logoInDefinition,
+                                           std::vector<std::uint8_t>& topLogo,
+                                           std::vector<std::uint8_t>& bottomLogo) const {
+  EmitterValues values;
+  values.capRec2Color = translation.capRec2Color;
+  values.mapMode = translation.mapMode;
+  values.recLineWidth = translation.lineWidth;
+  values.recLineChars = translation.lineChars;
+  values.recLinesToPaperCut = translation.linesToPaperCut;
   if (owner_ != nullptr) {
-    // Computed from RecLineSpacing at each read, as the application reads it.
-    values.recLinesToPaperCut = owner_->GetPropertyNumber(PIDXPtr_RecLinesToPaperCut);
     values.modelFeatureFlags = owner_->GetModelFeatureFlags();
     values.km66d = IsKm66dDevice(owner_->DeviceRegistryName());
   }
@@ -68,25 +82,33 @@ EmitterValues CRJDevice::MakeEmitterValues(std::vector<std::uint8_t>& topLogo,
   }
   values.topLogo = &topLogo;
   values.bottomLogo = &bottomLogo;
-  values.logoInDefinition = logoInDefinition_ != 0;
+  values.logoInDefinition = logoInDefinition;
   return values;
 }
 
 int CRJDevice::TranslateTokens(CPrintData& block) {
+  TranslationValues translation;
+  {
+    std::lock_guard lock(translationLock_);
+    translation = translation_;
+  }
+  return TranslateTokensWith(block, translation, false);
+}
+
+int CRJDevice::TranslateTokensWith(CPrintData& block, const TranslationValues& translation, bool logoInDefinition) {
   TranslateContext context;
   context.station = block.station;
   if (block.station == kReceipt) {
-    const PrinterProperties& properties = PropertiesOf(owner_);
-    context.fontNumber = static_cast<std::int32_t>(fontNumber_);
-    context.characterSet = properties.CharacterSet;
-    context.letterQuality = properties.RecLetterQuality;
-    context.lineSpacing = properties.RecLineSpacing & 0xFF;
+    context.fontNumber = static_cast<std::int32_t>(fontNumber_.load());
+    context.characterSet = translation.characterSet;
+    context.letterQuality = translation.letterQuality;
+    context.lineSpacing = translation.lineSpacing & 0xFF;
     context.upsideDown = static_cast<std::int32_t>(carriedUpsideDown_.load());
-    context.secondColour = properties.CapRec2Color;
+    context.secondColour = translation.capRec2Color;
   }
   std::vector<std::uint8_t> topLogo;
   std::vector<std::uint8_t> bottomLogo;
-  const EmitterValues values = MakeEmitterValues(topLogo, bottomLogo);
+  const EmitterValues values = MakeEmitterValues(translation, logoInDefinition, topLogo, bottomLogo);
   block.total = 0;
   for (auto& item : block.items) {
     EmitTokenCommand(*item, context, values);
@@ -111,7 +133,7 @@ std::unique_ptr<CPrintData> CRJDevice::TranslatePrintData(long station, std::spa
   const PrinterProperties& properties = PropertiesOf(owner_);
   LeadingValues leading;
   leading.letterQuality = properties.RecLetterQuality;
-  leading.fontNumber = static_cast<std::int32_t>(fontNumber_);
+  leading.fontNumber = static_cast<std::int32_t>(fontNumber_.load());
   leading.characterSet = properties.CharacterSet;
   leading.lineSpacing = properties.RecLineSpacing;
   leading.rotated = forceNormal == 0 && rotateOpen_ != 0;
@@ -131,10 +153,8 @@ int CRJDevice::TextPassFlags() const {
 // The logo keeps the command bytes of its data as they are at definition time, without the
 // leading context item; logo tokens inside the data give nothing.
 void CRJDevice::SetLogoData(long location, std::span<const std::uint8_t> data) {
-  logoInDefinition_ = location == 1 ? 1 : 2;
   auto block = TranslatePrintData(kReceipt, data, TextPassFlags(), 0);
-  if (block) TranslateTokens(*block);
-  logoInDefinition_ = 0;
+  if (block) TranslateTokensWith(*block, TakeTranslationValues(), true);
   std::vector<std::uint8_t> bytes;
   if (block && !block->items.empty()) {
     block->total -= block->items.front()->Length();

@@ -105,14 +105,14 @@ TEST_F(DeviceStateTest, StatusBlocksReachTheClaimingService) {
   EXPECT_EQ(state.GetErrorStation(), 2);
   ASSERT_TRUE(state.CheckAutoStatus({0x10, 0, 0, 0x0F}, drawer));
   EXPECT_EQ(client.codes, (std::vector<std::int32_t>{1, 4, 2, 5}));
-  EXPECT_EQ(client.errorTexts, (std::vector<std::string>{"Cover Open", "(none)"}));
+  EXPECT_EQ(client.errorTexts, (std::vector<std::string>{"Paper End", "(none)"})) << "paper end is named first";
   EXPECT_EQ(client.restores, (std::vector<std::int32_t>{1})) << "mode 0, flags 1";
   EXPECT_EQ(state.GetErrorStation(), 0);
   state.ResetStatus();
   EXPECT_EQ(state.Flags(), StatusFlags{});
 }
 
-TEST_F(DeviceStateTest, FatalWithPowerOffIsNamedByItsType) {
+TEST_F(DeviceStateTest, FatalWithPowerOffIsNamedAsPowerOff) {
   CPrinterDeviceState state(settings, log, logLock);
   OpenAndClaim(state);
   state.SetPowerState(kPowerOnline);
@@ -120,7 +120,7 @@ TEST_F(DeviceStateTest, FatalWithPowerOffIsNamedByItsType) {
   state.CheckAutoStatus({0x10, 0x20, 0, 0x0F}, drawer);
   state.ReportOnline(false);
   EXPECT_EQ(state.GetErrorType(), kErrorFatal);
-  EXPECT_EQ(state.SelectErrorText(), "Fatal Error");
+  EXPECT_EQ(state.SelectErrorText(), "Power Off or Offline");
   EXPECT_EQ(state.GetErrorLevel(), 3);
 }
 
@@ -155,6 +155,8 @@ TEST_F(DeviceStateTest, ErrorEventWaitEndsWithTheAnswerStopOrRefusal) {
       {"stopped", 0, false, false},
       {"not handed over", 0, true, false},
   };
+  bool drawer = false;
+  ASSERT_TRUE(state.CheckAutoStatus({0x10, 0, 0x0C, 0x0F}, drawer));  // paper end
   for (const Case& c : cases) {
     client.refusePost = c.refuse;
     client.posted.clear();

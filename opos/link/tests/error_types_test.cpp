@@ -2,12 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "opos/service/resource_ids.h"
 
 namespace rz::opos {
 namespace {
 
 constexpr StatusOptions kRz240{DeviceFamily::Rz240, false, false};
+
+using F = StatusFlags;
+
+StatusFlags Flags(std::initializer_list<bool F::*> set) {
+  F result;
+  for (auto member : set) result.*member = true;
+  return result;
+}
 
 TEST(ErrorTypeTest, MapsToResultCodes) {
   struct Case {
@@ -23,12 +33,6 @@ TEST(ErrorTypeTest, MapsToResultCodes) {
 }
 
 TEST(ErrorTypeTest, HighestRankingConditionWins) {
-  using F = StatusFlags;
-  auto flags = [](std::initializer_list<bool F::*> set) {
-    F result;
-    for (auto member : set) result.*member = true;
-    return result;
-  };
   struct Case {
     StatusFlags flags;
     StatusOptions options;
@@ -39,41 +43,49 @@ TEST(ErrorTypeTest, HighestRankingConditionWins) {
   const StatusOptions otherBm{DeviceFamily::Other, true, false};
   const Case cases[] = {
       {{}, kRz240, kPowerOnline, kErrorNone},
-      {flags({&F::nearEnd}), kRz240, kPowerOnline, kErrorNone},
-      {flags({&F::fatal}), kRz240, kPowerOffOffline, kErrorFatal},
-      {flags({&F::cutterJam, &F::headHot}), kRz240, kPowerOffOffline, kErrorPowerOff},
-      {flags({&F::cutterJam, &F::headHot, &F::coverOpen}), kRz240, kPowerOnline, kErrorCutterJam},
-      {flags({&F::headHot, &F::coverOpen}), kRz240, kPowerOnline, kErrorHeadHot},
-      {flags({&F::coverOpen, &F::paperEnd}), kRz240, kPowerOnline, kErrorCoverOpen},
-      {flags({&F::paperEnd, &F::paperLayout}), km66d, kPowerOnline, kErrorPaperEnd},
-      {flags({&F::paperLayout}), km66d, kPowerOnline, kErrorPaperLayout},
-      {flags({&F::paperLayout}), otherBm, kPowerOnline, kErrorPaperLayout},
-      {flags({&F::paperLayout}), kRz240, kPowerOnline, kErrorNone},
+      {Flags({&F::nearEnd}), kRz240, kPowerOnline, kErrorNone},
+      {Flags({&F::fatal}), kRz240, kPowerOffOffline, kErrorFatal},
+      {Flags({&F::cutterJam, &F::headHot}), kRz240, kPowerOffOffline, kErrorPowerOff},
+      {Flags({&F::cutterJam, &F::headHot, &F::coverOpen}), kRz240, kPowerOnline, kErrorCutterJam},
+      {Flags({&F::headHot, &F::coverOpen}), kRz240, kPowerOnline, kErrorHeadHot},
+      {Flags({&F::coverOpen, &F::paperEnd}), kRz240, kPowerOnline, kErrorCoverOpen},
+      {Flags({&F::paperEnd, &F::paperLayout}), km66d, kPowerOnline, kErrorPaperEnd},
+      {Flags({&F::paperLayout}), km66d, kPowerOnline, kErrorPaperLayout},
+      {Flags({&F::paperLayout}), otherBm, kPowerOnline, kErrorPaperLayout},
+      {Flags({&F::paperLayout}), kRz240, kPowerOnline, kErrorNone},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorTypeOf(c.flags, c.options, c.power), c.type);
 }
 
-// ErrorString follows the same type as ResultCodeExtended: fatal with power off is
-// "Fatal Error" (10003), and a KM-66D layout error is named although black mark is off.
-TEST(ErrorTypeTest, TextComesFromTheSameType) {
-  StatusFlags fatalAndOff;
-  fatalAndOff.fatal = true;
-  const std::int32_t type = ErrorTypeOf(fatalAndOff, kRz240, kPowerOffOffline);
-  EXPECT_EQ(MapErrorToResultCode(type).resultCodeExtended, 10003);
-  EXPECT_EQ(ErrorTextIdOf(type), IDS_ERROR_FATAL);
-
-  const std::pair<std::int32_t, int> texts[] = {
-      {kErrorNone, 0},
-      {kErrorPaperEnd, IDS_ERROR_PAPER_END},
-      {kErrorCoverOpen, IDS_ERROR_COVER_OPEN},
-      {kErrorFatal, IDS_ERROR_FATAL},
-      {kErrorPowerOff, IDS_ERROR_POWER_OFF},
-      {kErrorPaperLayout, IDS_ERROR_PAPER_LAYOUT},
-      {kErrorCutterJam, IDS_ERROR_CUTTER_JAM},
-      {kErrorTimeout, 0},
-      {kErrorHeadHot, IDS_ERROR_HEAD_HOT},
+// ErrorString has an order of its own: a printing error is named before power off and fatal,
+// and paper end before cover open.
+TEST(ErrorTypeTest, TextFollowsItsOwnOrder) {
+  struct Case {
+    StatusFlags flags;
+    StatusOptions options;
+    std::int32_t power;
+    int id;
   };
-  for (const auto& [errorType, id] : texts) EXPECT_EQ(ErrorTextIdOf(errorType), id) << errorType;
+  const StatusOptions km66d{DeviceFamily::Km66d, false, false};
+  const StatusOptions blackMark{DeviceFamily::Rz240, true, false};
+  const Case cases[] = {
+      {{}, kRz240, kPowerOnline, 0},
+      {Flags({&F::nearEnd}), kRz240, kPowerOnline, 0},
+      {Flags({&F::fatal}), kRz240, kPowerOnline, IDS_ERROR_FATAL},
+      {Flags({&F::fatal}), kRz240, kPowerOffOffline, IDS_ERROR_POWER_OFF},
+      {{}, kRz240, kPowerOffOffline, IDS_ERROR_POWER_OFF},
+      {Flags({&F::cutterJam}), kRz240, kPowerOffOffline, IDS_ERROR_CUTTER_JAM},
+      {Flags({&F::cutterJam, &F::headHot}), kRz240, kPowerOnline, IDS_ERROR_HEAD_HOT},
+      {Flags({&F::headHot, &F::coverOpen}), kRz240, kPowerOnline, IDS_ERROR_COVER_OPEN},
+      {Flags({&F::coverOpen, &F::paperEnd}), kRz240, kPowerOnline, IDS_ERROR_PAPER_END},
+      {Flags({&F::paperEnd, &F::paperLayout}), blackMark, kPowerOnline, IDS_ERROR_PAPER_LAYOUT},
+      {Flags({&F::paperLayout}), km66d, kPowerOnline, 0},
+      {Flags({&F::paperLayout}), kRz240, kPowerOnline, 0},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(ErrorTextIdOf(c.flags, c.options, c.power), c.id) << "case " << i;
+  }
 }
 
 TEST(ErrorTypeTest, LevelAndStation) {

@@ -304,5 +304,15 @@ TEST_F(BitmapMethodsTest, PositionBecomesTheRowsLeftMargin) {
             (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x03, 0xFF, 0x00, 0x00}));
 }
 
+// A rotated print is open for text only: a bitmap, which is not turned, goes to the link at
+// once (which refuses it here) instead of into the rotated page.
+TEST_F(BitmapMethodsTest, UnrotatedBitmapUnderARotatedPrintGoesToTheLink) {
+  Bring(Stage::Enabled);
+  ASSERT_EQ(printer->RotatePrint(2, 0x0101), OPOS_SUCCESS);
+  ASSERT_EQ(printer->Station()->BitmapRotated(), 0);
+  ASSERT_EQ(printer->Station()->BitmapRotationDirection(), 0);
+  EXPECT_EQ(printer->PrintBitmap(2, File("rgb.bmp"), -11, -2), OPOS_E_FAILURE);
+}
+
 }  // namespace
 }  // namespace rz::opos

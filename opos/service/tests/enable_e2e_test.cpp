@@ -95,5 +95,23 @@ TEST_F(EnableOnSimulatorTest, SemaphoreHeldElsewhereTimesOutAfterThreeResetTimeo
   EXPECT_EQ(Enable(1), OPOS_SUCCESS);
 }
 
+// The control object keeps the service object and closes it only as it goes, as the reference
+// control objects do; the application lets go of it without calling Close.
+TEST_F(EnableOnSimulatorTest, ControlObjectReleasedWithoutCloseTakesTheEnabledDeviceWithIt) {
+  OpenOnSimulator();
+  ASSERT_EQ(Enable(1), OPOS_SUCCESS);
+  ASSERT_EQ(UsersOf(sim.PortName()), 1);
+  bool closed = false;
+  control->onDestroy = [service = printer.release(), &closed] {
+    closed = service->Close() == OPOS_SUCCESS;
+    delete service;
+  };
+  control->Release();
+  control = new testing::TestControlObject;  // for the fixture's own clean-up
+  EXPECT_TRUE(closed) << "the control object went, closing its service object";
+  EXPECT_EQ(UsersOf(sim.PortName()), 0) << "the port is closed";
+  EXPECT_TRUE(DevEnFree()) << "the device is no longer enabled";
+}
+
 }  // namespace
 }  // namespace rz::opos

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,6 +112,25 @@ class EventsTest : public ::testing::Test {
     ASSERT_EQ(control->Texts(), (Strings{"StatusUpdate 12", "StatusUpdate 26"}));
   }
 
+  // What reaches the control object of an event that `fire` queues and the event thread hands
+  // to the window just before the device is disabled.
+  Strings DeliveredAfterDisabling(const std::function<void()>& fire) {
+    const std::size_t before = control->CallCount();
+    const HWND window = printer->WindowHandle();
+    const UINT notify = ServiceMessages::Get().fireEventNotify;
+    fire();
+    MSG message;
+    const auto handedOver = [&] { return PeekMessageA(&message, window, notify, notify, PM_NOREMOVE) != FALSE; };
+    const ULONGLONG start = GetTickCount64();
+    while (!handedOver() && GetTickCount64() - start < kWaitMs) Sleep(1);
+    EXPECT_TRUE(handedOver()) << "the record was not handed to the window";
+    printer->SetPropertyNumber(PIDX_DeviceEnabled, 0);
+    EXPECT_EQ(printer->GetDeviceEnabled(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return !handedOver(); }, kWaitMs));
+    const Strings texts = control->Texts();
+    return Strings(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end());
+  }
+
   Strings TextsAfterEnable() const {
     Strings texts = control->Texts();
     texts.erase(texts.begin(), texts.begin() + 2);
@@ -182,6 +202,9 @@ struct AnswerCase {
 // SOError fails counts as clear.
 TEST_F(EventsTest, ErrorResponseReachesTheWaitingThread) {
   Enable();
+  bool drawer = false;
+  printer->DeviceState().CheckAutoStatus({0x30, 0, 0, 0x0F}, drawer);  // cover opens: ErrorString names it
+  ASSERT_TRUE(PumpUntil([&] { return control->CallCount() == 3; }, kWaitMs));
   const AnswerCase cases[] = {
       {"retry", OPOS_ER_RETRY, false, 1, OPOS_S_BUSY},
       {"clear", OPOS_ER_CLEAR, false, 0, OPOS_S_ERROR},
@@ -260,15 +283,14 @@ TEST_F(EventsTest, ForeignMessagesAreIgnored) {
   EXPECT_EQ(TextsAfterEnable(), (Strings{"OutputComplete 9"}));
 }
 
+// A record already handed to the window when the device is disabled: a DirectIO event is
+// dropped, any other still fires.
 TEST_F(EventsTest, DirectIOAfterDisableIsDroppedOthersStillFire) {
   Enable();
-  printer->COFreezeEvents(1);
-  printer->FireDirectIOEvent(1);
-  printer->FireOutputCompleteEvent(3);
-  ASSERT_TRUE(PumpUntil([&] { return printer->QueuedEventCount() == 2; }, kWaitMs));
-  printer->COFreezeEvents(0);
-  ASSERT_TRUE(PumpUntil([&] { return control->CallCount() == 4; }, kWaitMs));
-  EXPECT_EQ(TextsAfterEnable(), (Strings{"DirectIO 101/1/", "OutputComplete 3"}));
+  EXPECT_EQ(DeliveredAfterDisabling([&] { printer->FireDirectIOEvent(1); }), Strings{});
+  printer->SetPropertyNumber(PIDX_DeviceEnabled, 1);
+  ASSERT_TRUE(PumpUntil([&] { return control->CallCount() == 4; }, kWaitMs)) << "the status report of the enable";
+  EXPECT_EQ(DeliveredAfterDisabling([&] { printer->FireOutputCompleteEvent(3); }), Strings{"OutputComplete 3"});
 }
 
 TEST_F(EventsTest, IdleNoticeOnlyWhenAsked) {

@@ -34,8 +34,8 @@ class FakePrinterTest : public ::testing::Test {
     CoUninitialize();
   }
 
-  void Bring(Stage stage) {
-    key = std::make_unique<DeviceEntryKey>("RZ240SER", std::vector<std::pair<std::string, std::string>>{});
+  void Bring(Stage stage, const char* model = "RZ240SER") {
+    key = std::make_unique<DeviceEntryKey>(model, std::vector<std::pair<std::string, std::string>>{});
     printer = MakePrinterOnFakeLink(link);
     ASSERT_EQ(printer->OpenService("POSPrinter", key->DeviceName(), control), OPOS_SUCCESS);
     if (stage == Stage::Opened) return;

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "opos/service/hidden_window.h"
 #include "printer_on_simulator.h"
 #include "pump.h"
 
@@ -92,6 +94,35 @@ TEST_F(PrintOnSimulatorTest, WithheldAnswerTimesOutAfterSendTimeout) {
   EXPECT_LT(GetTickCount64() - start, 10000u);
   ASSERT_EQ(sim.Control("answers normal"), "OK");
   EXPECT_EQ(printer->PrintImmediate(2, "Answered\n"), OPOS_SUCCESS) << "the link works on";
+}
+
+// An asynchronous request times out waiting for its answer, so the data-output thread waits
+// for the application's answer to the error event, which is posted to the service object's
+// window; State is still idle, so a synchronous call is accepted meanwhile. Its wait runs the
+// window's messages: the error event is delivered, and the call's own request then goes out.
+TEST_F(PrintOnSimulatorTest, SynchronousCallWhileAnErrorEventWaitsForItsAnswerDeliversItAndCompletes) {
+  Enabled("1500");
+  printer->SetPropertyNumber(PIDXPtr_AsyncMode, 1);
+  ASSERT_EQ(sim.Control("answers hold"), "OK");
+  ASSERT_EQ(printer->PrintNormal(2, "Unanswered\n"), OPOS_SUCCESS);
+  // Wait (without running the window's messages) until the error event has been posted.
+  const HWND window = printer->WindowHandle();
+  const UINT queryRetry = ServiceMessages::Get().queryRetry;
+  MSG message;
+  const ULONGLONG start = GetTickCount64();
+  while (!PeekMessageA(&message, window, queryRetry, queryRetry, PM_NOREMOVE) && GetTickCount64() - start < kWaitMs) {
+    Sleep(10);
+  }
+  ASSERT_TRUE(PeekMessageA(&message, window, queryRetry, queryRetry, PM_NOREMOVE)) << "no error event posted";
+  EXPECT_EQ(printer->GetState(), OPOS_S_IDLE);
+  ASSERT_EQ(sim.Control("answers normal"), "OK");
+  printer->SetPropertyNumber(PIDXPtr_AsyncMode, 0);
+  control->errorResponse = OPOS_ER_CLEAR;
+  EXPECT_EQ(printer->PrintImmediate(2, "Synchronous\n"), OPOS_SUCCESS);
+  const auto texts = control->Texts();
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Error 112/", 0) == 0; }))
+      << "the time-out's error event reached the application during the call";
+  EXPECT_NE(RecordedCommands().find("TEXT \"Synchronous\""), std::string::npos) << RecordedCommands();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ class StationTranslateTest : public testing::FakePrinterTest {
     auto block = Station().TranslatePrintData(CRJDevice::kReceipt,
                                               std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
                                               kSkipKanjiPass, 0);
+    Station().TakeTranslationValues();  // as the block is queued
     Station().TranslateTokens(*block);
     Bytes bytes;
     for (const auto& item : block->items) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_printer_fixture.h"
+#include "failing_allocation.h"
 
 namespace rz::opos {
 namespace {
@@ -231,6 +232,41 @@ TEST_F(RotationTest, TransactionPrintRefusedByTheLinkFailsAndClosesTheTransactio
   EXPECT_EQ(printer->TransactionPrint(2, 12), OPOS_E_FAILURE);
   EXPECT_FALSE(Station().IsTransactionOpen());
   EXPECT_EQ(printer->TransactionPrint(2, 12), OPOS_SUCCESS) << "nothing open any more";
+}
+
+struct UnrotatedCase {
+  const char* name;
+  const char* model;
+  std::function<long(CPOSPrinter&)> call;
+};
+
+class UnrotatedOutputTest : public RotationTest, public ::testing::WithParamInterface<UnrotatedCase> {};
+
+// A rotated print is open without a transaction: output that is not part of it goes to the
+// link at once (which refuses it here) instead of into the rotated page.
+TEST_P(UnrotatedOutputTest, GoesToTheLinkInsteadOfIntoTheRotatedPrint) {
+  Bring(Stage::Enabled, GetParam().model);
+  ASSERT_EQ(printer->RotatePrint(2, 0x0101), OPOS_SUCCESS);
+  EXPECT_EQ(GetParam().call(*printer), OPOS_E_FAILURE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, UnrotatedOutputTest,
+    ::testing::Values(UnrotatedCase{"CutPaper", "RZ240SER", [](CPOSPrinter& p) { return p.CutPaper(100); }},
+                      UnrotatedCase{"MarkFeed", "KM66DUSB", [](CPOSPrinter& p) { return p.MarkFeed(1); }},
+                      UnrotatedCase{"PrintBarCode", "RZ240SER",
+                                    [](CPOSPrinter& p) { return p.PrintBarCode(2, "4912345678904", 104, 50, 2, -2, -11); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without memory for the transaction buffer the transaction cannot begin: later output would
+// print at once.
+TEST_F(RotationTest, TransactionBeginWithoutABufferFails) {
+  Bring(Stage::Enabled);
+  testing::FailNothrowAllocations(true);
+  const long begun = printer->TransactionPrint(2, 11);
+  testing::FailNothrowAllocations(false);
+  EXPECT_EQ(begun, OPOS_E_FAILURE);
+  EXPECT_FALSE(Station().IsTransactionOpen());
 }
 
 }  // namespace

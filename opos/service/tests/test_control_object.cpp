@@ -19,6 +19,10 @@ const com::DispatchMember TestControlObject::kMembers[] = {
 
 TestControlObject::TestControlObject() : DispatchObject(kMembers, kTestControlIid) {}
 
+TestControlObject::~TestControlObject() {
+  if (onDestroy) onDestroy();
+}
+
 void TestControlObject::Record(std::string text) {
   {
     std::lock_guard lock(mutex_);

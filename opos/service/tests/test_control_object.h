@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ class TestControlObject final : public com::DispatchObject {
   };
 
   TestControlObject();
+  ~TestControlObject() override;
 
   std::vector<Call> Calls() const;
   std::vector<std::string> Texts() const;
@@ -30,6 +32,8 @@ class TestControlObject final : public com::DispatchObject {
   bool failError = false;  // SOError fails (a control object that has gone)
   // Pumps messages inside each callback for this long, as an application's handler may.
   DWORD pumpInsideMs = 0;
+  // Runs as the object goes (a control object closes and frees its service object then).
+  std::function<void()> onDestroy;
 
  private:
   HRESULT SODirectIO(com::Invocation& call);
