@@ -127,6 +127,16 @@ std::optional<RgbImage> CBitmapConverter::Scale(const DibImage& image, std::int3
   return scaled;
 }
 
+RgbImage CBitmapConverter::Unscaled(const DibImage& image) {
+  RgbImage copy;
+  copy.width = (image.width + 7) / 8 * 8;
+  copy.height = image.height;
+  const auto width = static_cast<std::size_t>(copy.width);
+  copy.pixels.assign(width * static_cast<std::size_t>(image.height), Rgb{0xFF, 0xFF, 0xFF});
+  for (std::int32_t y = 0; y < image.height; ++y) image.ReadRow(y, copy.pixels.data() + static_cast<std::size_t>(y) * width);
+  return copy;
+}
+
 MonoPlane CBitmapConverter::Resample(const RgbImage& image, MonoPlane* secondPlane) {
   MonoPlane first(image.width, image.height);
   if (secondPlane != nullptr) *secondPlane = MonoPlane(image.width, image.height);

@@ -64,6 +64,8 @@ class CBitmapConverter {
   // Stretches to `width` dots (the rows rounded up to 8 dots, white beyond), keeping the
   // aspect ratio; nullopt when the result would be too big.
   static std::optional<RgbImage> Scale(const DibImage& image, std::int32_t width);
+  // The image at its own size, the rows rounded up to 8 dots with white.
+  static RgbImage Unscaled(const DibImage& image);
   // One plane by ordered dither, or two planes (white, black, other colour) without.
   static MonoPlane Resample(const RgbImage& image, MonoPlane* secondPlane);
 

@@ -46,13 +46,14 @@ bool ReadHeader(std::span<const std::uint8_t> packed, HeaderFields& fields) {
   return ReadLe16(packed, 12) == 1;
 }
 
-bool SupportedDepth(std::uint32_t bitCount) {
+bool SupportedDepth(std::uint32_t bitCount, DibOptions options) {
+  if (bitCount == 16 || bitCount == 32) return options.highColourRows;
   return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
 }
 
 // Uncompressed at any depth, RLE8 at 8 bits and RLE4 at 4 bits per pixel (bottom row first).
-bool SupportedCoding(const HeaderFields& fields) {
-  if (fields.compression == 0) return SupportedDepth(fields.bitCount);
+bool SupportedCoding(const HeaderFields& fields, DibOptions options) {
+  if (fields.compression == 0) return SupportedDepth(fields.bitCount, options);
   if (fields.height < 0) return false;
   return (fields.compression == kDibRle8 && fields.bitCount == 8) ||
          (fields.compression == kDibRle4 && fields.bitCount == 4);
@@ -96,9 +97,9 @@ std::span<const std::uint8_t> PackedDibOfFile(std::span<const std::uint8_t> file
   return file.subspan(kBmpFileHeaderBytes, static_cast<std::size_t>(std::min(wanted, available)));
 }
 
-DibStatus ParseDib(std::span<const std::uint8_t> packed, DibImage& out) {
+DibStatus ParseDib(std::span<const std::uint8_t> packed, DibImage& out, DibOptions options) {
   HeaderFields fields;
-  if (!ReadHeader(packed, fields) || !SupportedCoding(fields)) {
+  if (!ReadHeader(packed, fields) || !SupportedCoding(fields, options)) {
     return DibStatus::kBadFormat;
   }
   const std::int64_t rows = fields.height < 0 ? -fields.height : fields.height;
@@ -134,8 +135,18 @@ void DibImage::ReadRow(std::int32_t y, Rgb* out) const {
   const std::int32_t stored = topDown ? height - 1 - y : y;
   const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(stored) * stride;
   const auto count = static_cast<std::size_t>(width);
-  if (bitCount == 24) {
-    for (std::size_t x = 0; x < count; ++x, row += 3) out[x] = Rgb{row[2], row[1], row[0]};
+  if (bitCount == 24 || bitCount == 32) {
+    const std::size_t step = static_cast<std::size_t>(bitCount) / 8;
+    for (std::size_t x = 0; x < count; ++x, row += step) out[x] = Rgb{row[2], row[1], row[0]};
+    return;
+  }
+  if (bitCount == 16) {
+    // Five bits per colour widened to eight as a screen does: the top bits repeat below.
+    auto widen = [](unsigned five) { return static_cast<std::uint8_t>(five << 3 | five >> 2); };
+    for (std::size_t x = 0; x < count; ++x, row += 2) {
+      const unsigned value = row[0] | row[1] << 8;
+      out[x] = Rgb{widen(value >> 10 & 31), widen(value >> 5 & 31), widen(value & 31)};
+    }
     return;
   }
   // Every index a pixel of this depth can hold, looked up once.

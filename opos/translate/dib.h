@@ -17,7 +17,7 @@ struct Rgb {
 struct DibImage {
   std::int32_t width = 0;
   std::int32_t height = 0;
-  std::int32_t bitCount = 0;  // 1, 4, 8 or 24
+  std::int32_t bitCount = 0;  // 1, 4, 8 or 24 (16 and 32 only when the options allow them)
   bool topDown = false;
   std::vector<Rgb> palette;
   std::vector<std::uint8_t> pixels;
@@ -33,10 +33,16 @@ enum class DibStatus { kOk, kBadFormat };
 // The largest image the parser accepts in either direction.
 inline constexpr std::int64_t kMaxDibSide = 65535;
 
+// What the parser takes beyond its own depths.
+struct DibOptions {
+  // Uncompressed 16-bit (5-5-5) and 32-bit (B, G, R, unused) rows, as a screen redraw takes them.
+  bool highColourRows = false;
+};
+
 // Parses a packed DIB: a 12-byte core header or a 40-byte (or longer) info header, 1, 4, 8
 // or 24 bits per pixel uncompressed, or RLE8 / RLE4 unpacked into plain rows. Every size is
-// checked against `packed` first.
-DibStatus ParseDib(std::span<const std::uint8_t> packed, DibImage& out);
+// checked against `packed` first. Bit-field masks are never taken.
+DibStatus ParseDib(std::span<const std::uint8_t> packed, DibImage& out, DibOptions options = {});
 
 // The 14-byte file header in front of a packed DIB: "BM" and the file size it states.
 inline constexpr std::size_t kBmpFileHeaderBytes = 14;

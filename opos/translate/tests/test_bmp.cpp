@@ -39,9 +39,16 @@ std::vector<std::uint8_t> MakeBmp(const BmpShape& shape) {
       const int index = shape.pixel(x, y);
       if (!indexed) {
         const Rgb& c = shape.palette[static_cast<std::size_t>(index)];
-        row[3 * x] = c.blue;
-        row[3 * x + 1] = c.green;
-        row[3 * x + 2] = c.red;
+        std::uint8_t* at = row + static_cast<std::size_t>(x) * static_cast<std::size_t>(shape.bitCount / 8);
+        if (shape.bitCount == 16) {
+          const unsigned value = (c.red >> 3) << 10 | (c.green >> 3) << 5 | c.blue >> 3;
+          at[0] = static_cast<std::uint8_t>(value);
+          at[1] = static_cast<std::uint8_t>(value >> 8);
+        } else {
+          at[0] = c.blue;
+          at[1] = c.green;
+          at[2] = c.red;
+        }
         continue;
       }
       const auto bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(shape.bitCount);

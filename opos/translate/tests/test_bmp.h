@@ -8,8 +8,8 @@
 namespace rz::opos::testing {
 
 // A hand-made BMP file: an info header, a colour table for 1, 4 and 8 bits per pixel and
-// rows padded to 4 bytes. `pixel(x, y)` gives a colour index (or, at 24 bits, an index into
-// `palette` whose colour is stored); y counts from the top row.
+// rows padded to 4 bytes. `pixel(x, y)` gives a colour index (or, at 16, 24 and 32 bits, an
+// index into `palette` whose colour is stored, 16 bits as 5-5-5); y counts from the top row.
 struct BmpShape {
   std::int32_t width = 1;
   std::int32_t height = 1;
