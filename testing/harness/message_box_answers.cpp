@@ -54,12 +54,13 @@ LRESULT CALLBACK MessageBoxAnswers::Hook(int code, WPARAM wParam, LPARAM lParam)
 
 void MessageBoxAnswers::Answer(HWND box) {
   shown_.push_back({MessageOf(box), WindowText(box)});
-  int answer = IDOK;
+  Queued answer{IDOK, {}};
   if (!answers_.empty()) {
-    answer = answers_.front();
+    answer = std::move(answers_.front());
     answers_.pop_front();
   }
-  PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+  if (answer.before) answer.before(box);
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer.button, BN_CLICKED), 0);
 }
 
 }  // namespace rz::harness

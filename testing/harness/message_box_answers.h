@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,11 @@ class MessageBoxAnswers {
   MessageBoxAnswers(const MessageBoxAnswers&) = delete;
   MessageBoxAnswers& operator=(const MessageBoxAnswers&) = delete;
 
-  // The answer to the next box (IDOK when none is queued).
-  void Queue(int answer) { answers_.push_back(answer); }
+  // The answer to the next box (IDOK when none is queued); `before` acts on the box's
+  // controls first, as a person would before pressing the button.
+  void Queue(int answer, std::function<void(HWND)> before = {}) {
+    answers_.push_back({answer, std::move(before)});
+  }
   const std::vector<Shown>& Boxes() const { return shown_; }
   void Clear() { shown_.clear(); }
 
@@ -28,7 +32,11 @@ class MessageBoxAnswers {
   static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
   void Answer(HWND box);
   HHOOK hook_ = nullptr;
-  std::deque<int> answers_;
+  struct Queued {
+    int button;
+    std::function<void(HWND)> before;
+  };
+  std::deque<Queued> answers_;
   std::vector<Shown> shown_;
 };
 

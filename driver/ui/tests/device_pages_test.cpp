@@ -18,6 +18,7 @@
 #include "printer_registry_data.h"
 #include "rz240_fixture.h"
 #include "pump.h"
+#include "sheet_host.h"
 #include "sheets.h"
 #include "ui_context.h"
 #include "message_box_answers.h"
@@ -28,66 +29,16 @@
 namespace rz::ui::testing {
 namespace {
 
-using DeviceSheets = LONG(WINAPI*)(PROPSHEETUI_INFO*, LPARAM);
 constexpr wchar_t kDriver[] = L"RZ240 UI Pages Test";
 
 using samples::Paper;
 
-// The device sheet as a host shows it: the plug-in's pages in a modeless property sheet.
-class DeviceSheet {
+// The device sheet through the plug-in's export, or through its code linked in.
+class DeviceSheet : public SheetHost {
  public:
-  // By default the plug-in's export; tests of the plug-in's code linked in give its function.
-  explicit DeviceSheet(const DriverPackage& package, DeviceSheets sheets = nullptr)
-      : package_(package),
-        sheets_(sheets ? sheets : package.Export<DeviceSheets>("DrvDevicePropertySheets")) {
-    name_ = package.PrinterName();
-    header_ = {sizeof header_, 0, package.Printer(), name_.data()};
-    info_.cbSize = sizeof info_;
-    info_.hComPropSheet = this;
-    info_.pfnComPropSheet = &DeviceSheet::Callback;
-    info_.lParamInit = reinterpret_cast<LPARAM>(&header_);
-    info_.Reason = PROPSHEETUI_REASON_INIT;
-    if (!sheets_ || sheets_(&info_, 0) != 1) return;
-    PROPSHEETHEADERW sheet{};
-    sheet.dwSize = sizeof sheet;
-    sheet.dwFlags = PSH_MODELESS | PSH_NOAPPLYNOW;
-    sheet.pszCaption = name_.c_str();
-    sheet.nPages = static_cast<UINT>(pages_.size());
-    sheet.phpage = pages_.data();
-    window_ = reinterpret_cast<HWND>(PropertySheetW(&sheet));
-  }
-  ~DeviceSheet() {
-    if (window_) DestroyWindow(window_);
-    info_.Reason = PROPSHEETUI_REASON_DESTROY;
-    if (sheets_) sheets_(&info_, 0);
-  }
-  HWND Window() const { return window_; }
-  HWND Page() const { return reinterpret_cast<HWND>(SendMessageW(window_, PSM_GETCURRENTPAGEHWND, 0, 0)); }
-  void Select(int index) { SendMessageW(window_, PSM_SETCURSEL, index, 0); }
-  bool Apply() { return SendMessageW(window_, PSM_APPLY, 0, 0) != 0; }
-  void Cancel() { SendMessageW(window_, PSM_PRESSBUTTON, PSBTN_CANCEL, 0); }
-  size_t PageCount() const { return pages_.size(); }
-
- private:
-  static LONG_PTR CALLBACK Callback(HANDLE handle, UINT function, LPARAM lParam, LPARAM) {
-    auto* self = static_cast<DeviceSheet*>(handle);
-    if (function == CPSFUNC_ADD_HPROPSHEETPAGE) {
-      self->pages_.push_back(reinterpret_cast<HPROPSHEETPAGE>(lParam));
-      return static_cast<LONG_PTR>(self->pages_.size());
-    }
-    return 1;
-  }
-  const DriverPackage& package_;
-  DeviceSheets sheets_;
-  std::wstring name_;
-  win32::DevicePropertyHeader header_{};
-  PROPSHEETUI_INFO info_{};
-  std::vector<HPROPSHEETPAGE> pages_;
-  HWND window_ = nullptr;
+  explicit DeviceSheet(const DriverPackage& package, SheetsFunction sheets = nullptr)
+      : SheetHost(package, Kind::Device, sheets) {}
 };
-
-void Click(HWND page, int control) { SendDlgItemMessageW(page, control, BM_CLICK, 0, 0); }
-void Type(HWND page, int control, const wchar_t* text) { SetDlgItemTextW(page, control, text); }
 
 class DevicePagesTest : public PackageSuite<kDriver> {
  protected:
@@ -148,13 +99,7 @@ TEST_F(DevicePagesTest, RefusedValuesShowTheirMessageAndKeepTheList) {
   Type(page, 102, L"10.0");  // below the smallest width
   Click(page, 133);
   ASSERT_EQ(boxes.Boxes().size(), 1u);
-  wchar_t expected[256] = {};
-  HMODULE resources = LoadLibraryExW(package->PackageFile(L"VELDURES.DLL").c_str(), nullptr,
-                                     LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_TRUE(resources);
-  LoadStringW(resources, 33, expected, 256);
-  FreeLibrary(resources);
-  EXPECT_EQ(boxes.Boxes()[0].text, expected);
+  EXPECT_EQ(boxes.Boxes()[0].text, ResourceText(*package, 33));
   EXPECT_EQ(GetFocus(), GetDlgItem(page, 102));
   EXPECT_EQ(SendDlgItemMessageW(page, 135, LB_GETCOUNT, 0, 0), 0);
 

@@ -8,8 +8,7 @@
 #include "length_units.h"
 #include "page_common.h"
 #include "paper_lookup.h"
-#include "paper_setting_job.h"
-#include "paper_setting_sender.h"
+#include "paper_send_question.h"
 #include "property_pages.h"
 
 namespace rz::ui::win32 {
@@ -27,9 +26,8 @@ constexpr int kMarginControls[] = {114, 116, 1507, 1511, 120, 121, 1506, 1510,
 
 constexpr int kPageId = 6;
 constexpr uint32_t kHolePaper = 0x40000, kTransferToPrinter = 0x80000;
-constexpr UINT kUnitMm = 30, kUnitInch = 31, kCaptionError = 38, kCaptionConfirm = 56,
-               kNameTaken = 40, kSendFailed = 1549, kSaveFailed = 1551, kAskSend = 1546,
-               kMarginTooSmall = 1545;
+constexpr UINT kUnitMm = 30, kUnitInch = 31, kCaptionError = 38, kNameTaken = 40,
+               kSaveFailed = 1551, kMarginTooSmall = 1545;
 
 std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 std::u16string Narrow(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
@@ -292,20 +290,7 @@ void Delete(HWND page, UiContext& c) {
 }
 
 void SendToPrinter(HWND page, UiContext& c) {
-  const auto values = ReadFields(page, c);
-  if (!values) return;
-  std::wstring kindName;
-  for (const auto& item : c.driverData->Items(kPaperKindsFeature)) {
-    if (item.Value() == values->PaperKind) kindName = Wide(item.Name());
-  }
-  const std::wstring format = ResourceText(c, kAskSend);
-  std::wstring text = Format(format, {kindName});
-  const size_t d = text.find(L"%d");
-  if (d != std::wstring::npos) text.replace(d, 2, std::to_wstring(PaperWidthSetting(values->PaperWidth)));
-  if (Message(c, page, text, kCaptionConfirm, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return;
-  if (!SendPaperSettingJob(c.printerName, *values)) {
-    ShowMessage(c, page, kSendFailed, kCaptionError, MB_OK | MB_ICONERROR);
-  }
+  if (const auto values = ReadFields(page, c)) AskAndSendPaperLayout(c, page, *values);
 }
 
 void ChangeUnit(HWND page, UiContext& c, Unit unit) {

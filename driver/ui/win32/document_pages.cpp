@@ -1,46 +1,84 @@
-// The document pages' common frame: context, help, change notice and apply.
-#include "page_common.h"
-#include "page_help.h"
+#include "document_pages.h"
+
+#include "default_devmode.h"
+#include "paper_choices.h"
+#include "driver_file_names.h"
+#include "profile_ini_section.h"
 #include "property_pages.h"
+#include "resource_strings.h"
+
+#include <commctrl.h>
 
 namespace rz::ui::win32 {
 namespace {
 
-constexpr wchar_t kPageIdProperty[] = L"RZ240PageId";
-
-int PageId(HWND page) {
-  return static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(page, kPageIdProperty)));
+int Digits(int value) {
+  int digits = 1;
+  for (int v = value; v >= 10 && digits < 5; v /= 10) ++digits;
+  return digits;
 }
 
 }  // namespace
 
-INT_PTR CALLBACK DocumentPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    const auto* sheetPage = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
-    const int templateId = sheetPage && IS_INTRESOURCE(sheetPage->pszTemplate)
-                               ? static_cast<int>(reinterpret_cast<INT_PTR>(sheetPage->pszTemplate))
-                               : 0;
-    SetPropW(page, kPageIdProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(templateId)));
-    UiContext* c = AttachPage(page, lParam, templateId == 1 ? page::kPaper : -1);
-    return c ? TRUE : FALSE;
+int FillFeature(HWND page, int control, const UiContext& c, uint16_t feature, int selected,
+                bool byIndex) {
+  SendDlgItemMessageW(page, control, CB_RESETCONTENT, 0, 0);
+  const auto& items = c.driverData->Items(feature);
+  int index = 0;
+  for (const auto& item : items) {
+    const std::u16string& name = item.Name();
+    AddComboItem(page, control, std::wstring(name.begin(), name.end()),
+                 byIndex ? index : item.Value());
+    ++index;
   }
-  if (message == WM_DESTROY) RemovePropW(page, kPageIdProperty);
-  UiContext* c = PageContext(page);
-  if (!c) return FALSE;
-  if (message == WM_HELP) {
-    return OnHelpMessage(*c, page, PageId(page), reinterpret_cast<const HELPINFO*>(lParam));
+  if (!SelectComboValue(page, control, selected)) {
+    const auto* feat = c.driverData->Feature(feature);
+    if (feat) SendDlgItemMessageW(page, control, CB_SETCURSEL, feat->defaultIndex, 0);
   }
-  if (message != WM_NOTIFY) return FALSE;
-  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header->code == PSN_HELP) {
-    ShowPageHelp(*c, page, PageId(page));
-    return TRUE;
+  return static_cast<int>(items.size());
+}
+
+void SetUpNumber(HWND page, int edit, int spinId, int low, int high, int step, int value) {
+  SendDlgItemMessageW(page, edit, EM_LIMITTEXT, static_cast<WPARAM>(Digits(high)), 0);
+  if (HWND spin = GetDlgItem(page, spinId)) {
+    SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(page, edit)), 0);
+    SendMessageW(spin, UDM_SETRANGE32, static_cast<WPARAM>(low), high);
+    UDACCEL accel{0, static_cast<UINT>(step)};
+    SendMessageW(spin, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
   }
-  if (header->code == PSN_APPLY && !c->initialising) {
-    ApplyPageSettings(*c, page);
-    return PageResult(page, PSNRET_NOERROR);
+  SetDlgItemInt(page, edit, static_cast<UINT>(value), FALSE);
+}
+
+int ReadNumber(HWND page, int edit, int low, int high, int fallback) {
+  const std::wstring text = ControlText(page, edit);
+  return ClampNumber(std::u16string(text.begin(), text.end()), low, high, fallback);
+}
+
+driver::DriverDevMode DefaultDevMode(const UiContext& c) {
+  const std::wstring plugin = PluginPath();
+  const driver::win32::ProfileIniSection ini(driver::win32::DriverIniPath(plugin));
+  const auto names = driver::win32::ResourceStrings::Open(
+      driver::win32::ResourceLibraryPath(plugin, plugin));
+  driver::DriverDevMode dev{};
+  const std::u16string printerName(c.printerName.begin(), c.printerName.end());
+  driver::BuildDefaultDevMode(dev, printerName, *c.driverData, ini, names.get(), c.customPapers);
+  return dev;
+}
+
+INT_PTR DocumentNotify(HWND page, UiContext& c, const NMHDR& header,
+                       bool (*read)(HWND, UiContext&)) {
+  switch (header.code) {
+    case PSN_KILLACTIVE:
+      return PageResult(page, read(page, c) ? FALSE : TRUE);
+    case PSN_APPLY:
+      if (c.initialising) return PageResult(page, PSNRET_NOERROR);
+      if (!read(page, c)) return PageResult(page, PSNRET_INVALID_NOCHANGEPAGE);
+      ApplyPageSettings(c, page);
+      NotifyChanged(page);
+      return PageResult(page, PSNRET_NOERROR);
+    default:
+      return FALSE;
   }
-  return FALSE;
 }
 
 }  // namespace rz::ui::win32

@@ -14,10 +14,10 @@ struct PageEntry {
 };
 
 const PageEntry kPages[] = {
-    {SheetKind::Document, 1, 1, DocumentPageProc, page::kPaper},
-    {SheetKind::Document, 2, 2, DocumentPageProc, page::kGraphics},
-    {SheetKind::Document, 10253, 101, DocumentPageProc, page::kOperation},
-    {SheetKind::Document, 4, 4, DocumentPageProc, page::kBarcode},
+    {SheetKind::Document, 1, 1, PaperPageProc, page::kPaper},
+    {SheetKind::Document, 2, 2, GraphicsPageProc, page::kGraphics},
+    {SheetKind::Document, 10253, 101, OperationPageProc, page::kOperation},
+    {SheetKind::Document, 4, 4, BarcodePageProc, page::kBarcode},
     {SheetKind::Device, 6, 6, CustomPaperPageProc, page::kCustomPaper},
     {SheetKind::Device, 10254, 99, PrinterSettingPageProc, page::kPrinterSetting},
 };

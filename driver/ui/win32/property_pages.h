@@ -20,6 +20,9 @@ void ApplyPageSettings(UiContext& context, HWND page);
 
 INT_PTR CALLBACK CustomPaperPageProc(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK PrinterSettingPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK DocumentPageProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK PaperPageProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK GraphicsPageProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK OperationPageProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK BarcodePageProc(HWND, UINT, WPARAM, LPARAM);
 
 }  // namespace rz::ui::win32

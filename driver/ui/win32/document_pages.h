@@ -1,0 +1,27 @@
+#pragma once
+// What the document pages share: feature lists in combo boxes, numbers in edits with spins,
+// the defaults DEVMODE and the notifications every document page answers alike.
+#include <string>
+
+#include "page_common.h"
+
+namespace rz::ui::win32 {
+
+// The items of `feature` by display name, item data the value (or the index when `byIndex`);
+// the item whose value is `selected` is chosen, else the feature's default. Item count.
+int FillFeature(HWND page, int control, const UiContext& c, uint16_t feature, int selected,
+                bool byIndex = false);
+// A number edit with its spin: range and step, at most as many characters as the largest
+// value has digits.
+void SetUpNumber(HWND page, int edit, int spin, int low, int high, int step, int value);
+// The edit's number brought into [low, high]; `fallback` when it cannot be read.
+int ReadNumber(HWND page, int edit, int low, int high, int fallback);
+// The context's DEVMODE as it would be built without any saved or caller settings.
+driver::DriverDevMode DefaultDevMode(const UiContext& c);
+
+// PSN_KILLACTIVE reads the page; PSN_APPLY reads it, applies and sends the change notice.
+// `read` answers false to keep the page open.
+INT_PTR DocumentNotify(HWND page, UiContext& c, const NMHDR& header,
+                       bool (*read)(HWND page, UiContext& c));
+
+}  // namespace rz::ui::win32
