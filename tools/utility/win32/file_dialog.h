@@ -15,6 +15,10 @@ struct FileDialogRequest {
   std::wstring filter;  // description, NUL, pattern
   std::wstring defaultExtension;
   std::wstring initialFolder;
+  // Several files (Explorer style): the answer is one path, or the folder and each name
+  // behind a NUL.
+  bool multiple = false;
+  size_t capacity = MAX_PATH;  // characters of the answer
 };
 using FileDialogHook = std::function<std::optional<std::wstring>(const FileDialogRequest&)>;
 void SetFileDialogHook(FileDialogHook hook);

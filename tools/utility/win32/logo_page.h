@@ -34,6 +34,7 @@ struct LogoPageHost {
   SettingsState* settings = nullptr;   // the NV memory split in use
   BusyState* busy = nullptr;
   const bool* connected = nullptr;     // the frame's connected flag
+  bool japaneseCaption = false;        // logo prints captioned in Japanese (SPEC JAPAN or JAPANK)
   bool twoColourModel = false;
   const ConversionLibrary* converter = nullptr;  // loaded 16-level converter, or none
 };

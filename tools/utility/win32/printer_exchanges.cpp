@@ -118,6 +118,14 @@ int PrinterExchanges::ReadNvGraphicsInfo(const std::wstring& portName, NvGraphic
   return result;
 }
 
+int PrinterExchanges::SendLogoDefinition(const std::wstring& fileName, const Bytes& command) {
+  const auto progress = ShowProgress(L"Sending the logo file (" + fileName +
+                                     L") to the printer\nand registering the logo...\n\nPlease wait a moment.\n\n"
+                                     L"Warning: Do not turn off the printer's power until\nthe logo registration is "
+                                     L"complete.");
+  return SendToPrinter(8, command);
+}
+
 int PrinterExchanges::SendBuzzerCheck() {
   const PrinterSettingsRecord& s = settings_.current;
   return SendToPrinter(4, BuzzerCheckCommand(s[kBuzzerPattern], s[kBuzzerRepetition]));

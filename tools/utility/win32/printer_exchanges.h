@@ -47,6 +47,8 @@ class PrinterExchanges {
   // Kind 6 deletes the logo `key`, 7 all logos; 10 to 13 print `key` (cut or not, one or two
   // colours) under a caption in the system's code page.
   int SendLogoCommand(int kind, uint16_t key, bool japaneseCaption);
+  // Kind 8: a logo's define command, under the progress window naming its file.
+  int SendLogoDefinition(const std::wstring& fileName, const Bytes& command);
   void SetProgressUi(ProgressUi ui) { progress_ = std::move(ui); }
 
  private:

@@ -5,6 +5,7 @@
 
 #include "printer_exchanges.h"
 #include "simulator_fixture.h"
+#include "usb_printer_fixture.h"
 
 namespace rz::utility {
 namespace {
@@ -12,28 +13,12 @@ namespace {
 // The utility on a USB printer: every exchange opens the port by its device path.
 class UtilityUsbExchangesTest : public harness::SimulatorTest {
  protected:
-  harness::SimulatorProcess::Options SimulatorOptions() const override {
-    harness::SimulatorProcess::Options options;
-    char serialNumber[16];
-    std::snprintf(serialNumber, sizeof serialNumber, "UT%06lu", GetCurrentProcessId() % 1000000);
-    options.usbSerialNumber = serialNumber;
-    options.extraArgs = {"--asb", "off"};
-    return options;
-  }
+  harness::SimulatorProcess::Options SimulatorOptions() const override { return testing::UsbSimulatorOptions("UT"); }
   void SetUp() override {
     harness::SimulatorTest::SetUp();
-    const std::string path = sim.Query("usb-path");
-    ASSERT_FALSE(path.empty());
-    selection.kind = PortKind::Usb;
-    selection.usb = {{L"USB(Serial No:" + std::wstring(sim.PortName().begin() + 3, sim.PortName().end()) + L")",
-                      std::wstring(path.begin(), path.end())}};
+    ASSERT_TRUE(testing::SelectSimulatedUsbPrinter(sim, selection, layer));
     settings.current = DefaultSettings(SalesRegion::Oversea, false);
     settings.offer = OfferFor(SalesRegion::Oversea, false, 2);
-    // The simulated USB line blocks a read until data comes, where a printer-class driver
-    // returns: a silent pass ends sooner, the rest of the exchange keeps its pace.
-    PortWaits waits;
-    waits.read[1] = 150;
-    layer.SetWaits(waits);
   }
   void WaitUntilReady() {
     for (int i = 0; i < 100 && sim.Query("status").find("restarting=0") == std::string::npos; ++i) pacer.WaitPumping(50);
