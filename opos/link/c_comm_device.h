@@ -13,7 +13,7 @@
 #include "opos/link/link_log.h"
 #include "opos/link/link_thread.h"
 #include "opos/link/request_completion.h"
-#include "opos/link/overlapped_io.h"
+#include "ports/overlapped_io.h"
 #include "opos/link/output_queues.h"
 #include "opos/service/printer_settings.h"
 #include "win32/critical_section.h"
@@ -209,8 +209,8 @@ class CCommDevice {
   std::int32_t ErrorStoppingSend(const std::vector<std::uint8_t>& buffer, std::size_t offset);
   // Port I/O on a borrowed handle: a concurrent close or reopen cancels it and waits for it
   // to end. A closed port fails with ERROR_INVALID_HANDLE.
-  IoOutcome WritePort(const std::uint8_t* data, DWORD length, DWORD timeoutMs = INFINITE);
-  IoOutcome ReadPort(void* buffer, DWORD capacity, DWORD timeoutMs = INFINITE);
+  ports::IoOutcome WritePort(const std::uint8_t* data, DWORD length, DWORD timeoutMs = INFINITE);
+  ports::IoOutcome ReadPort(void* buffer, DWORD capacity, DWORD timeoutMs = INFINITE);
   bool CreateDataReadyEvent();
   void CloseDataReadyEvent();
   void SetUpSerialPort(bool logValues);

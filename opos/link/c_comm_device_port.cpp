@@ -7,7 +7,7 @@
 #include "opos/link/c_comm_device.h"
 #include "opos/link/c_printer_device_state.h"
 #include "opos/link/decimal_text.h"
-#include "opos/link/overlapped_io.h"
+#include "ports/overlapped_io.h"
 #include "opos/link/usb_printer_match.h"
 #include "opos/service/result_codes.h"
 #include "ports/port_seam.h"
@@ -39,7 +39,7 @@ bool DeviceControl(HANDLE port, DWORD code, void* in, DWORD inSize, void* out, D
   return done;
 }
 
-IoOutcome ClosedPort() { return IoOutcome{IoOutcome::Kind::kFailed, 0, ERROR_INVALID_HANDLE}; }
+ports::IoOutcome ClosedPort() { return ports::IoOutcome{ports::IoOutcome::Kind::kFailed, 0, ERROR_INVALID_HANDLE}; }
 
 bool Negotiate(HANDLE port, USHORT mask) {
   PARCLASS_NEGOTIATION_MASK negotiation{mask, mask};
@@ -178,19 +178,19 @@ int CCommDevice::ClosePort() {
   return OPOS_SUCCESS;
 }
 
-IoOutcome CCommDevice::WritePort(const std::uint8_t* data, DWORD length, DWORD timeoutMs) {
-  IoOutcome outcome;
+ports::IoOutcome CCommDevice::WritePort(const std::uint8_t* data, DWORD length, DWORD timeoutMs) {
+  ports::IoOutcome outcome;
   {
     const LeasedHandle::Lease port = port_.Borrow();
-    outcome = port.Get() == nullptr ? ClosedPort() : WriteOverlapped(port.Get(), data, length, timeoutMs);
+    outcome = port.Get() == nullptr ? ClosedPort() : ports::WriteOverlapped(port.Get(), data, length, timeoutMs);
   }
   if (writeTap_ && outcome.bytes > 0) writeTap_(data, outcome.bytes);
   return outcome;
 }
 
-IoOutcome CCommDevice::ReadPort(void* buffer, DWORD capacity, DWORD timeoutMs) {
+ports::IoOutcome CCommDevice::ReadPort(void* buffer, DWORD capacity, DWORD timeoutMs) {
   const LeasedHandle::Lease port = port_.Borrow();
-  return port.Get() == nullptr ? ClosedPort() : ReadOverlapped(port.Get(), buffer, capacity, timeoutMs);
+  return port.Get() == nullptr ? ClosedPort() : ports::ReadOverlapped(port.Get(), buffer, capacity, timeoutMs);
 }
 
 int CCommDevice::FindUsbDevice() {
@@ -256,13 +256,13 @@ int CCommDevice::IsPowerOn() {
 int CCommDevice::USB_RecvData() {
   for (;;) {
     std::uint8_t buffer[kUsbReadChunk] = {};
-    const IoOutcome read = ReadPort(buffer, kUsbReadChunk, kUsbReadWaitMs);
-    if (read.kind == IoOutcome::Kind::kTimedOut) {
+    const ports::IoOutcome read = ReadPort(buffer, kUsbReadChunk, kUsbReadWaitMs);
+    if (read.kind == ports::IoOutcome::Kind::kTimedOut) {
       log_.Error("データ受信中にWaitForSingleObject 実行後、タイムアウトを検知しました。");
       return 1;
     }
     DWORD got = read.bytes;
-    if (read.kind == IoOutcome::Kind::kFailed) {
+    if (read.kind == ports::IoOutcome::Kind::kFailed) {
       log_.Error(LogText("ReadFile の GetLastError = %d", static_cast<int>(read.error)));
       return 1;
     }

@@ -98,11 +98,11 @@ std::int32_t CCommDevice::SendPiecesParallel(const std::vector<std::uint8_t>& bu
       log_.Error("送信スレッド内で電源断（瞬断）を検知しました。");
       return kErrorPowerOff;
     }
-    const IoOutcome write = WritePort(buffer.data() + offset, piece, usb_ ? timeoutMs : INFINITE);
+    const ports::IoOutcome write = WritePort(buffer.data() + offset, piece, usb_ ? timeoutMs : INFINITE);
     // A piece cut off at its time-out counts what the printer took: only the rest goes again.
     const DWORD written = write.bytes;
     if (!write.Done()) {
-      if (write.kind == IoOutcome::Kind::kTimedOut) {
+      if (write.kind == ports::IoOutcome::Kind::kTimedOut) {
         log_.Error("データ送信中にWaitForSingleObject 実行後、タイムアウトを検知しました。");
       } else if (usb_) {
         log_.Error("データ送信中にWaitForSingleObject 実行後、オブジェクトの非シグナル状態を検知しました。");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "opos/link/decimal_text.h"
-#include "opos/link/overlapped_io.h"
+#include "ports/overlapped_io.h"
 #include "opos/link/printer_settings_download.h"
 #include "opos/link/serial_number_reader.h"
 #include "opos/link/usb_printer_match.h"
@@ -59,14 +59,14 @@ SerialNumberOutcome ReadSerialNumber(HANDLE port, DWORD readWaitMs, bool usb) {
   for (int reads = 1;; ++reads) {
     Sleep(1);
     std::vector<std::uint8_t> buffer(kReadChunk);
-    const IoOutcome read = ReadOverlapped(port, buffer.data(), kReadChunk, readWaitMs);
+    const ports::IoOutcome read = ports::ReadOverlapped(port, buffer.data(), kReadChunk, readWaitMs);
     const auto why = [&](const char* what) {
       return LogText("serial number not read: %s after %d reads, %u bytes in %llu ms (error %lu)", what, reads,
                      static_cast<unsigned>(received), GetTickCount64() - start, read.error);
     };
-    if (read.kind == IoOutcome::Kind::kTimedOut && usb) return {SerialNumberOutcome::Kind::kTimedOut, {}, why("read timed out")};
-    if (read.kind == IoOutcome::Kind::kFailed) return {SerialNumberOutcome::Kind::kFailed, {}, why("read failed")};
-    const DWORD got = read.kind == IoOutcome::Kind::kDone ? read.bytes : 0;
+    if (read.kind == ports::IoOutcome::Kind::kTimedOut && usb) return {SerialNumberOutcome::Kind::kTimedOut, {}, why("read timed out")};
+    if (read.kind == ports::IoOutcome::Kind::kFailed) return {SerialNumberOutcome::Kind::kFailed, {}, why("read failed")};
+    const DWORD got = read.kind == ports::IoOutcome::Kind::kDone ? read.bytes : 0;
     received += got;
     switch (reader.AddRead(buffer.data(), got)) {
       case SerialNumberReader::Outcome::kComplete:
@@ -79,7 +79,7 @@ SerialNumberOutcome ReadSerialNumber(HANDLE port, DWORD readWaitMs, bool usb) {
   }
 }
 
-bool Write(HANDLE port, Bytes bytes, DWORD waitMs) { return WriteOverlapped(port, bytes.data, bytes.size, waitMs).Done(); }
+bool Write(HANDLE port, Bytes bytes, DWORD waitMs) { return ports::WriteOverlapped(port, bytes.data, bytes.size, waitMs).Done(); }
 
 // --- serial and parallel ---------------------------------------------------------------
 
@@ -312,7 +312,7 @@ bool UsbOpen::ReadUntilReset3Answer(HANDLE handle) {
   for (int pass = 0; pass < 7; ++pass) {
     Sleep(500);
     std::vector<std::uint8_t> buffer(kReadChunk);
-    const IoOutcome read = ReadOverlapped(handle, buffer.data(), kReadChunk, kUsbReadWaitMs);
+    const ports::IoOutcome read = ports::ReadOverlapped(handle, buffer.data(), kReadChunk, kUsbReadWaitMs);
     if (!read.Done()) return false;
     const auto end = buffer.begin() + read.bytes;
     if (std::search(buffer.begin(), end, std::begin(kAnswer), std::end(kAnswer)) != end) return true;
@@ -333,7 +333,7 @@ void UsbOpen::Drain(HANDLE handle) {
   for (int pass = 0; pass < 5; ++pass) {
     Sleep(1);
     std::vector<std::uint8_t> buffer(kReadChunk);
-    ReadOverlapped(handle, buffer.data(), kReadChunk, kUsbReadWaitMs);
+    ports::ReadOverlapped(handle, buffer.data(), kReadChunk, kUsbReadWaitMs);
   }
 }
 
@@ -375,11 +375,11 @@ BOOL QueryRealtimeStatus(CCommDevice& link, HANDLE port, const CPrinterSettings&
     if (!Write(port, Frame(kRequest), writeWait)) return fail("request not written");
     if (settings.IsParallel()) link.SetParallelMode(2);
     std::uint8_t answer[8] = {};
-    const IoOutcome read = ReadOverlapped(port, answer, sizeof answer, readWait);
+    const ports::IoOutcome read = ports::ReadOverlapped(port, answer, sizeof answer, readWait);
     reads += read.Done() ? " " : LogText(" -%lu", read.error);
     for (DWORD i = 0; read.Done() && i < read.bytes; ++i) reads += LogText("%02X", answer[i]);
-    if (read.kind == IoOutcome::Kind::kFailed) return fail("read failed");
-    if (read.kind == IoOutcome::Kind::kTimedOut && settings.IsUsb()) return fail("read timed out");
+    if (read.kind == ports::IoOutcome::Kind::kFailed) return fail("read failed");
+    if (read.kind == ports::IoOutcome::Kind::kTimedOut && settings.IsUsb()) return fail("read timed out");
     if (read.Done() && read.bytes >= 1 && (answer[0] & 0x93) == 0x12 && (answer[0] & 0x08) == 0) return TRUE;
   }
   return fail("no on-line answer");

@@ -233,13 +233,13 @@ int CCommDevice::FirmwareWrite(const std::uint8_t* data, std::size_t length) {
       return kWriteFailed;
     }
     const DWORD piece = static_cast<DWORD>(std::min(pieceLimit, length - offset));
-    IoOutcome write;
+    ports::IoOutcome write;
     {
       SharedPortScope lock(sharedPort_);
       if (firstWrite == 0) firstWrite = GetTickCount64();
       write = WritePort(data + offset, piece, usb_ ? sendTimeout_ : INFINITE);
     }
-    if (write.kind == IoOutcome::Kind::kTimedOut) {
+    if (write.kind == ports::IoOutcome::Kind::kTimedOut) {
       log_.Error("FirmwareWrite:データ送信中にWaitForSingleObject 実行後、タイムアウトを検知しました。");
     } else if (!write.Done()) {
       log_.Error(LogText("FirmwareWrite:WriteFile の GetLastError = %d", static_cast<int>(write.error)));
@@ -277,8 +277,8 @@ int CCommDevice::WriteVersionRequest() {
   DWORD offset = 0;
   const ULONGLONG start = GetTickCount64();
   while (offset < total) {
-    const IoOutcome write = WritePort(kReadFix + offset, total - offset, usb_ ? sendTimeout_ : INFINITE);
-    if (write.kind == IoOutcome::Kind::kTimedOut) {
+    const ports::IoOutcome write = WritePort(kReadFix + offset, total - offset, usb_ ? sendTimeout_ : INFINITE);
+    if (write.kind == ports::IoOutcome::Kind::kTimedOut) {
       log_.Error("GetFirmwareVersion:データ送信中にWaitForSingleObject 実行後、タイムアウトを検知しました。");
       return 0;
     }

@@ -91,10 +91,10 @@ bool CCommDevice::ResetPrinterThatCameOn() {
   const bool reset3 = usb_ && fullReset_ == 0;
   const std::uint8_t* frame = reset3 ? kReset3Command : kResetCommand;
   const DWORD length = reset3 ? sizeof kReset3Command : sizeof kResetCommand;
-  const IoOutcome write = WritePort(frame, length, usb_ ? sendTimeout_ : INFINITE);
-  if (write.kind == IoOutcome::Kind::kTimedOut) {
+  const ports::IoOutcome write = WritePort(frame, length, usb_ ? sendTimeout_ : INFINITE);
+  if (write.kind == ports::IoOutcome::Kind::kTimedOut) {
     log_.Error("リセットコマンド送信中（電源オフ→オン）にWaitForSingleObject 実行後、タイムアウトを検知しました。");
-  } else if (write.kind == IoOutcome::Kind::kFailed) {
+  } else if (write.kind == ports::IoOutcome::Kind::kFailed) {
     log_.Error(LogText("WriteFile の GetLastError = %d", static_cast<int>(write.error)));
   }
   const DWORD written = write.Done() ? write.bytes : 0;
@@ -164,8 +164,8 @@ int CCommDevice::ReadAnswersParallel(PolledAnswers& answers) {
   SetParallelMode(2);
   for (;;) {
     std::uint8_t byte = 0;
-    const IoOutcome read = ReadPort(&byte, 1);
-    if (read.kind == IoOutcome::Kind::kFailed) {
+    const ports::IoOutcome read = ReadPort(&byte, 1);
+    if (read.kind == ports::IoOutcome::Kind::kFailed) {
       log_.Error(LogText("ReadFile の GetLastError = %d", static_cast<int>(read.error)));
     }
     if (read.Done() && read.bytes == 1) {

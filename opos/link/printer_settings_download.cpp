@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "opos/link/overlapped_io.h"
+#include "ports/overlapped_io.h"
 #include "opos/link/printer_setting_block.h"
 
 namespace rz::opos {
@@ -14,7 +14,7 @@ int SendBlock(CCommDevice& link, const std::vector<std::uint8_t>& block, std::st
               const CPrinterSettings& settings) {
   link.LogData(kLogInfo, title, block.data(), block.size(), "送信前データ");
   const DWORD wait = settings.IsUsb() ? kUsbWriteWaitMs : INFINITE;
-  const IoOutcome written = WriteOverlapped(port, block.data(), static_cast<DWORD>(block.size()), wait);
+  const ports::IoOutcome written = ports::WriteOverlapped(port, block.data(), static_cast<DWORD>(block.size()), wait);
   if (!written.Done()) {
     link.Log().Error(LogText("設定データの送信に失敗しました。 = %lu", written.error));
     return 0;

@@ -4,15 +4,15 @@
 #include "opos/link/c_comm_device.h"
 #include "opos/link/c_printer_device_state.h"
 #include "opos/link/link_answers.h"
-#include "opos/link/overlapped_io.h"
+#include "ports/overlapped_io.h"
 
 namespace rz::opos {
 namespace {
 
 // Whether a read brought its one byte; a failed read is logged (the port's read time-out is
 // 10 ms; a closed port reads nothing).
-bool GotByte(const IoOutcome& read, const LinkLog& log) {
-  if (read.kind == IoOutcome::Kind::kFailed) {
+bool GotByte(const ports::IoOutcome& read, const LinkLog& log) {
+  if (read.kind == ports::IoOutcome::Kind::kFailed) {
     if (read.error != ERROR_INVALID_HANDLE) {
       log.Error(LogText("ReadFile の GetLastError = %d", static_cast<int>(read.error)));
     }

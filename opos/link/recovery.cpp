@@ -85,7 +85,7 @@ int CCommDevice::SendRestore(int mode) {
   const std::uint8_t* frame = reset3 ? kReset3Command : kResetCommand;
   const DWORD length = reset3 ? sizeof kReset3Command : sizeof kResetCommand;
   int result = 0;
-  const IoOutcome write = WritePort(frame, length, usb_ ? sendTimeout_ : INFINITE);
+  const ports::IoOutcome write = WritePort(frame, length, usb_ ? sendTimeout_ : INFINITE);
   if (write.Done()) LogData(kLogInfo, "", frame, write.bytes, "RestorePrinter");
   if (!write.Done() || write.bytes < length) {
     log_.Error("リセットコマンド送信タイムアウト");
@@ -178,7 +178,7 @@ void CCommDevice::DoPowerCheckThreadSerial(const win32::StopFlag& stop) {
       log_.Info(" 電源監視スレッド内で、受信スレッドをクリティカルセクションにより一時停止させます。");
       win32::Lock receive(receiveLock_);
       log_.Info(" 電源監視スレッド内で、受信スレッドをクリティカルセクションによる排他権獲得成功");
-      const IoOutcome write = WritePort(kResetCommand, sizeof kResetCommand);
+      const ports::IoOutcome write = WritePort(kResetCommand, sizeof kResetCommand);
       if (!write.Done()) {
         log_.Error(LogText("WriteFile(電源監視スレッド内)  の GetLastError = %d", static_cast<int>(write.error)));
       }

@@ -14,10 +14,10 @@ void CCommDevice::RecvDataInisitlaize() {
   if (IsParallelLink()) SetParallelMode(2);
   std::uint8_t buffer[kStaleReadBytes] = {};
   // A parallel read ends by the port's read time-outs; a USB read is cut off after a second.
-  const IoOutcome read = ReadPort(buffer, kStaleReadBytes, usb_ ? kUsbStaleReadWaitMs : INFINITE);
-  if (read.kind == IoOutcome::Kind::kTimedOut) {
+  const ports::IoOutcome read = ReadPort(buffer, kStaleReadBytes, usb_ ? kUsbStaleReadWaitMs : INFINITE);
+  if (read.kind == ports::IoOutcome::Kind::kTimedOut) {
     log_.Error("データ受信中にWaitForSingleObject 実行後、タイムアウトを検知しました。");
-  } else if (read.kind == IoOutcome::Kind::kFailed && read.error != ERROR_INVALID_HANDLE) {
+  } else if (read.kind == ports::IoOutcome::Kind::kFailed && read.error != ERROR_INVALID_HANDLE) {
     log_.Error("データ受信中にWaitForSingleObject 実行後、オブジェクトの非シグナル状態を検知しました。");
   }
   if (read.bytes > 0) LogData(kLogInfo, "起動前受信データ", buffer, read.bytes, "RecvDataInisitlaize");

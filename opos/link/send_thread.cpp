@@ -2,7 +2,7 @@
 // over, at most 1024 at a time, under the shared-port lock.
 #include "opos/link/c_comm_device.h"
 #include "opos/link/error_types.h"
-#include "opos/link/overlapped_io.h"
+#include "ports/overlapped_io.h"
 
 namespace rz::opos {
 namespace {
@@ -71,8 +71,8 @@ void CCommDevice::DoSendThreadSerial(const win32::StopFlag& stop) {
         break;
       }
       const DWORD piece = static_cast<DWORD>(std::min(kSerialPiece, bytes->size() - offset));
-      const IoOutcome write = WritePort(bytes->data() + offset, piece);
-      if (write.kind == IoOutcome::Kind::kFailed && write.error == ERROR_INVALID_HANDLE) {
+      const ports::IoOutcome write = WritePort(bytes->data() + offset, piece);
+      if (write.kind == ports::IoOutcome::Kind::kFailed && write.error == ERROR_INVALID_HANDLE) {
         // the port was closed under the request: an error, not success
         giveUp(false, kErrorPowerOff, false);
         break;

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "opos/link/overlapped_io.h"
+#include "ports/overlapped_io.h"
 #include "pump.h"
 #include "simulator_fixture.h"
 #include "simulator_line.h"
 #include "win32/unique_handle.h"
 
-namespace rz::opos {
+namespace rz::ports {
 namespace {
 
 class OverlappedReadTest : public harness::SimulatorTest {
@@ -74,4 +74,4 @@ TEST_F(OverlappedWriteTest, WriteCutOffAtItsTimeOutCountsWhatThePortTook) {
 }
 
 }  // namespace
-}  // namespace rz::opos
+}  // namespace rz::ports

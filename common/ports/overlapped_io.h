@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace rz::opos {
+namespace rz::ports {
 
 // One overlapped read or write on a port opened for overlapped I/O, waited for up to a
 // time-out (INFINITE: until it completes). A request that outlives its time-out is cancelled
@@ -22,4 +22,4 @@ struct IoOutcome {
 IoOutcome WriteOverlapped(HANDLE port, const void* data, DWORD length, DWORD timeoutMs = INFINITE);
 IoOutcome ReadOverlapped(HANDLE port, void* buffer, DWORD capacity, DWORD timeoutMs = INFINITE);
 
-}  // namespace rz::opos
+}  // namespace rz::ports

@@ -1,8 +1,8 @@
-#include "opos/link/overlapped_io.h"
+#include "ports/overlapped_io.h"
 
 #include "win32/unique_handle.h"
 
-namespace rz::opos {
+namespace rz::ports {
 namespace {
 
 // A serial read that runs out its port time-outs ends with what arrived. Windows reports it as
@@ -72,4 +72,4 @@ IoOutcome ReadOverlapped(HANDLE port, void* buffer, DWORD capacity, DWORD timeou
   });
 }
 
-}  // namespace rz::opos
+}  // namespace rz::ports

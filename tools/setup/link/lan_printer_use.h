@@ -1,0 +1,52 @@
+#pragma once
+// One use of KwLink32 by the setup tool: loaded by full path, bound, started; a printer's
+// port opened; the serial-number answer and the reset answer read one byte at a time.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kwlink/kw_library.h"
+#include "setup_clock.h"
+
+namespace rz::setup {
+
+class LanPrinterUse {
+ public:
+  explicit LanPrinterUse(SetupClock& clock) : clock_(clock) {}
+  ~LanPrinterUse() { End(); }
+  LanPrinterUse(const LanPrinterUse&) = delete;
+  LanPrinterUse& operator=(const LanPrinterUse&) = delete;
+
+  // Loads, binds and starts the library; false (and nothing left loaded) when it cannot.
+  bool Start();
+  // Closes an open port, cleans up and frees the library.
+  void End();
+  void ClosePort();
+
+  enum class OpenResult { kOpen, kCancelFailed, kOpenFailed, kIcmpFailed };
+  // KwSendCancel, KwOpenPort, KwSetUseICMP(1); the port is closed again on a later failure.
+  OpenResult OpenPrinter(const std::string& address);
+
+  bool Ping(const std::string& address);
+  bool Write(const std::vector<std::uint8_t>& bytes);
+  // The READVARI answer within 5000 ms: printable ASCII of bounded length, else none.
+  std::optional<std::string> ReceiveSerialNumber();
+  // ';' '3' NUL within 5000 ms.
+  bool WaitResetAnswer();
+  // A byte of an automatic status block within `limitMs`.
+  bool WaitStatusBlock(std::uint64_t limitMs);
+
+  const kwlink::KwFunctions& Functions() const { return library_.Functions(); }
+
+ private:
+  // The next received byte, or none when `deadline` passed.
+  std::optional<std::uint8_t> Receive(std::uint64_t start, std::uint64_t limitMs);
+
+  SetupClock& clock_;
+  kwlink::KwLibrary library_;
+  bool started_ = false;
+  long port_ = -1;
+};
+
+}  // namespace rz::setup
