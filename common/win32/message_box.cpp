@@ -28,11 +28,7 @@ std::string LogLine(const wchar_t* text, const wchar_t* caption) {
   return Utf16ToUtf8(line) + "\n";
 }
 
-}  // namespace
-
-int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) {
-  const std::wstring log = Environment(L"RZ_MESSAGE_BOX_LOG");
-  if (log.empty()) return MessageBoxW(owner, text, caption, style);
+int RecordAndAnswer(const std::wstring& log, const wchar_t* text, const wchar_t* caption) {
   const std::string line = LogLine(text, caption);
   HANDLE file = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -43,6 +39,18 @@ int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT
   }
   const std::wstring answer = Environment(L"RZ_MESSAGE_BOX_ANSWER");
   return answer.empty() ? IDOK : static_cast<int>(std::wcstol(answer.c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) {
+  const std::wstring log = Environment(L"RZ_MESSAGE_BOX_LOG");
+  return log.empty() ? MessageBoxW(owner, text, caption, style) : RecordAndAnswer(log, text, caption);
+}
+
+int ShowSystemPrompt(const wchar_t* text, const wchar_t* caption, const std::function<int()>& show) {
+  const std::wstring log = Environment(L"RZ_MESSAGE_BOX_LOG");
+  return log.empty() ? show() : RecordAndAnswer(log, text, caption);
 }
 
 }  // namespace rz::win32
