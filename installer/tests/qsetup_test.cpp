@@ -23,6 +23,16 @@ const std::string kReboot = "Reboot|SetupPromptReboot";
 
 bool Visible(HWND window) { return window != nullptr && IsWindowVisible(window); }
 
+// Closes every setup tool stand-in a test left running.
+void EndSetupToolStandIns() {
+  for (int i = 0; i < 10; ++i) {
+    HWND tool = FindWindowW(L"RZPrinterSetupStandIn", nullptr);
+    if (tool == nullptr) return;
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(tool, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+  }
+}
+
 class QsetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,6 +40,7 @@ class QsetupTest : public ::testing::Test {
     ClearOposFolder();
   }
   void TearDown() override {
+    EndSetupToolStandIns();
     DeletePrinterNamed(L"RZ240");
     ClearOposFolder();
   }

@@ -1,5 +1,5 @@
-// RZPrinterSetup.exe stand-in for the installer's tests: notes the folder it was started from in
-// "RZPrinterSetup.started" beside it and stays until its window is closed. Test equipment only.
+// RZPrinterSetup.exe stand-in for the installer's tests: notes its path in "RZPrinterSetup.started"
+// beside it once its window is there, and stays until that window is closed. Test equipment only.
 #include <windows.h>
 
 #include <filesystem>
@@ -20,7 +20,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   GetModuleFileNameW(nullptr, path, MAX_PATH);
   const std::wstring self = path;
   const std::wstring folder = self.substr(0, self.find_last_of(L'\\') + 1);
-  std::ofstream(std::filesystem::path(folder + L"RZPrinterSetup.started"), std::ios::app | std::ios::binary) << std::filesystem::path(self).string() << "\n";
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
@@ -28,6 +27,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   RegisterClassW(&windowClass);
   CreateWindowW(windowClass.lpszClassName, L"RZPrinterSetup stand-in", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
                 nullptr, instance, nullptr);
+  // Noted once its window is there.
+  std::ofstream(std::filesystem::path(folder + L"RZPrinterSetup.started"), std::ios::app | std::ios::binary)
+      << std::filesystem::path(self).string() << "\n";
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
   return 0;
