@@ -153,6 +153,20 @@ TEST_F(QsetupTest, UsbPreselectsTheLastPortAndWritesNoPortsLine) {
   EXPECT_EQ(qsetup.Boxes(), (std::vector<std::string>{kConnect, kConnected, kPower, kSucceeded, kReboot}));
 }
 
+// More ports than 2048 bytes of the port list hold: all are offered.
+TEST_F(QsetupTest, ManyPortsAreAllOffered) {
+  portsForTest.AddUsbPorts(200);
+  Medium medium(L"rz-medium-ports");
+  ASSERT_TRUE(qsetup.Start(medium.Program()));
+  HWND ports = PortSelection();
+  Click(ports, IDC_USB);
+  const auto items = ListItems(ports, IDC_PORT_LIST);
+  ASSERT_EQ(items.size(), 202u);
+  EXPECT_EQ(items.back(), L"USB299");
+  EXPECT_EQ(ListSelection(ports, IDC_PORT_LIST), 201);
+  EXPECT_TRUE(Enabled(ports, IDC_INSTALL));
+}
+
 TEST_F(QsetupTest, AtSignInTheMediumFolderRefusesPrintUi) {
   PrintUiStandIn printui;
   ASSERT_TRUE(printui.Placed());

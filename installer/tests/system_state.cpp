@@ -30,6 +30,8 @@ void WritePortsValue(const wchar_t* name, const std::wstring& value) {
 
 void DeletePortsValue(const wchar_t* name) { RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kPortsKey, name); }
 
+std::wstring ExtraUsbPort(int index) { return L"USB" + std::to_wstring(100 + index); }
+
 }  // namespace
 
 PortsForTest::PortsForTest() : com3_(ReadPortsValue(L"COM3:")) {
@@ -37,7 +39,12 @@ PortsForTest::PortsForTest() : com3_(ReadPortsValue(L"COM3:")) {
   WritePortsValue(L"USB002", L"");
 }
 
+void PortsForTest::AddUsbPorts(int count) {
+  for (; extraUsbPorts_ < count; ++extraUsbPorts_) WritePortsValue(ExtraUsbPort(extraUsbPorts_).c_str(), L"");
+}
+
 PortsForTest::~PortsForTest() {
+  for (int i = 0; i < extraUsbPorts_; ++i) DeletePortsValue(ExtraUsbPort(i).c_str());
   DeletePortsValue(L"USB001");
   DeletePortsValue(L"USB002");
   if (com3_) WritePortsValue(L"COM3:", *com3_);

@@ -11,12 +11,15 @@ namespace rz::qsetup::testing {
 class PortsForTest {
  public:
   PortsForTest();
+  // Adds USB100, USB101, ... (`count` of them), taken away with the others.
+  void AddUsbPorts(int count);
   ~PortsForTest();
   PortsForTest(const PortsForTest&) = delete;
   PortsForTest& operator=(const PortsForTest&) = delete;
 
  private:
   std::optional<std::wstring> com3_;
+  int extraUsbPorts_ = 0;
 };
 
 // The win.ini [Ports] line of a port (nullopt when there is none).
