@@ -173,6 +173,53 @@ TEST_F(LogoPageTest, AddedFilesTakeFreeKeysAndTheFiguresCountTheCheckedOnes) {
   EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(LogoPageTest, SixtyFirstFileIsRefusedWithTheRestOfTheSelection) {
+  HWND page = CreateLogoPage(parent, host);
+  std::wstring selectionText = folder + L'\0';
+  for (int i = 0; i < 62; ++i) {
+    const std::wstring name = L"p" + std::to_wstring(i) + L".bmp";
+    Picture(name, 8, 8);
+    selectionText += name + L'\0';
+  }
+  chosen = {selectionText};
+  Press(page, IDC_LOGO_ADD_FILE);
+  EXPECT_EQ(Rows(page, IDC_LOGO_FILE_LIST), 60);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(L"The maximum number of registered files (60)", 0), 0u);
+}
+
+TEST_F(LogoPageTest, CheckingAnEntryBeyondTheRemainingSpaceIsRefused) {
+  HWND page = CreateLogoPage(parent, host);
+  // Each picture takes 204624 of the 393216 bytes: one fits, two checked do not.
+  chosen = {Picture(L"a.bmp", 8184, 200)};
+  Press(page, IDC_LOGO_ADD_FILE);
+  HWND list = GetDlgItem(page, IDC_LOGO_FILE_LIST);
+  auto setCheck = [list](int row, bool checked) {
+    LVITEMW item{};
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+    SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+  };
+  auto checked = [list](int row) {
+    return (SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) ==
+           INDEXTOSTATEIMAGEMASK(2);
+  };
+  setCheck(0, false);
+  EXPECT_EQ(TextOf(page, IDC_LOGO_LIST_SIZE), L"000000");
+  chosen = {Picture(L"b.bmp", 8184, 200)};
+  Press(page, IDC_LOGO_ADD_FILE);
+  ASSERT_EQ(Rows(page, IDC_LOGO_FILE_LIST), 2);
+  EXPECT_EQ(TextOf(page, IDC_LOGO_LIST_SIZE), L"204624");
+  ASSERT_TRUE(boxes.empty());
+  setCheck(0, true);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(L"The maximum size possible for registration has been exceeded", 0), 0u);
+  EXPECT_FALSE(checked(0));
+  EXPECT_TRUE(checked(1));
+  EXPECT_EQ(TextOf(page, IDC_LOGO_LIST_SIZE), L"204624");
+  EXPECT_EQ(TextOf(page, IDC_LOGO_KEY), L"2020");  // the edit area shows the row that changed
+}
+
 TEST_F(LogoPageTest, EnterTakesOnlyKeysOfPrintableBytesNotUsedByAnotherEntry) {
   HWND page = CreateLogoPage(parent, host);
   Picture(L"a.bmp");
