@@ -69,6 +69,7 @@ TEST_F(DevicePagesTest, RegisteredPaperTakesTheSmallestFreeIdAndApplySavesIt) {
   ASSERT_TRUE(page);
   EXPECT_EQ(SendDlgItemMessageW(page, 135, LB_GETCOUNT, 0, 0), 3);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 131))) << "name only in add mode";
+  EXPECT_TRUE(SendDlgItemMessageW(page, 1530, STM_GETIMAGE, IMAGE_BITMAP, 0)) << "the kind's picture";
 
   Click(page, 136);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 131)));

@@ -13,6 +13,7 @@
 #include "devmode_layout.h"
 #include "driver_interface.h"
 #include "driver_package.h"
+#include "job_events.h"
 #include "paper_lookup.h"
 #include "rz240_fixture.h"
 
@@ -349,6 +350,44 @@ TEST_F(ExportTest, DeviceSheetAddsItsPagesAndStoresThePrinterName) {
             static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(needed, (name.size() + 1) * sizeof(wchar_t)) << "stored with its terminator";
   EXPECT_EQ(std::wstring(stored), name);
+}
+
+// The plug-in's code linked in: the escapes are recorded where ExtEscape would send them.
+TEST_F(ExportTest, DcPostEventsSendTheHandleAndThePluginPath) {
+  struct Sent {
+    HDC dc;
+    int escape;
+    std::vector<uint8_t> data;
+  };
+  std::vector<Sent> sent;
+  win32::SetEscapeSeam([&](HDC dc, int escape, std::span<const uint8_t> data) {
+    sent.push_back({dc, escape, {data.begin(), data.end()}});
+  });
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (int event : {DOCUMENTEVENT_CREATEDCPOST, DOCUMENTEVENT_RESETDCPOST}) {
+    EXPECT_EQ(win32::HandleDocumentEvent(package->Printer(), dc, event, 0, nullptr, 0, nullptr), 1);
+  }
+  EXPECT_EQ(win32::HandleDocumentEvent(package->Printer(), nullptr, DOCUMENTEVENT_CREATEDCPOST, 0,
+                                       nullptr, 0, nullptr), 1);
+  win32::SetEscapeSeam(nullptr);
+  DeleteDC(dc);
+
+  ASSERT_EQ(sent.size(), 4u) << "two escapes per event, none without a device context";
+  wchar_t self[260] = {};
+  ASSERT_TRUE(GetModuleFileNameW(nullptr, self, 260));
+  for (size_t i = 0; i < sent.size(); i += 2) {
+    EXPECT_EQ(sent[i].escape, 15002);
+    ASSERT_EQ(sent[i].data.size(), 8u);
+    uint64_t handle = 0;
+    std::memcpy(&handle, sent[i].data.data(), 8);
+    EXPECT_EQ(handle, reinterpret_cast<uintptr_t>(dc));
+    EXPECT_EQ(sent[i + 1].escape, 15003);
+    ASSERT_EQ(sent[i + 1].data.size(), 520u);
+    std::wstring path(reinterpret_cast<const wchar_t*>(sent[i + 1].data.data()), 260);
+    const size_t end = path.find(L'\0');
+    EXPECT_EQ(path.substr(0, end), self);
+    EXPECT_EQ(path.find_first_not_of(L'\0', end), std::wstring::npos) << "zero-filled";
+  }
 }
 
 TEST_F(ExportTest, OwnResourcesPerLanguage) {

@@ -135,8 +135,10 @@ void ShowPaper(HWND page, UiContext& c, const driver::CustomPaper& p) {
   SetLength(page, field::kBottom, p.MarginBottom, c.unit);
   ShowRanges(page, c, p.PaperKind);
   EnableForKind(page, c, p.PaperKind);
-  SendDlgItemMessageW(page, id::kPicture, STM_SETIMAGE, IMAGE_BITMAP,
-                      reinterpret_cast<LPARAM>(LoadBitmapW(c.resources, MAKEINTRESOURCEW(PictureOf(p)))));
+  HBITMAP picture = LoadBitmapW(c.resources, MAKEINTRESOURCEW(PictureOf(p)));
+  const LRESULT previous = SendDlgItemMessageW(page, id::kPicture, STM_SETIMAGE, IMAGE_BITMAP,
+                                               reinterpret_cast<LPARAM>(picture));
+  if (previous) DeleteObject(reinterpret_cast<HGDIOBJ>(previous));
   c.initialising = 0;
 }
 

@@ -65,16 +65,29 @@ DEVMODEW* OwnDevMode(void* pointer) {
   return mark == driver::kPrivateMark ? dm : nullptr;
 }
 
+EscapeSeam& Seam() {
+  static EscapeSeam seam;
+  return seam;
+}
+
+void Escape(HDC dc, int escape, const void* data, size_t size) {
+  if (Seam()) {
+    Seam()(dc, escape, {static_cast<const uint8_t*>(data), size});
+    return;
+  }
+  ExtEscape(dc, escape, static_cast<int>(size), static_cast<LPCSTR>(data), 0, nullptr);
+}
+
 void SendEscapes(HDC dc) {
   uint64_t handle = reinterpret_cast<uintptr_t>(dc);
-  ExtEscape(dc, kEscapeDc, sizeof handle, reinterpret_cast<LPCSTR>(&handle), 0, nullptr);
+  Escape(dc, kEscapeDc, &handle, sizeof handle);
   wchar_t path[260] = {};
-  if (GetModuleFileNameW(PluginModule(), path, 260)) {
-    ExtEscape(dc, kEscapePath, sizeof path, reinterpret_cast<LPCSTR>(path), 0, nullptr);
-  }
+  if (GetModuleFileNameW(PluginModule(), path, 260)) Escape(dc, kEscapePath, path, sizeof path);
 }
 
 }  // namespace
+
+void SetEscapeSeam(EscapeSeam seam) { Seam() = std::move(seam); }
 
 std::wstring PluginText(UINT id) {
   const wchar_t* text = nullptr;

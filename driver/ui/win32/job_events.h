@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <winddiui.h>
 
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "driver_interface.h"
@@ -16,6 +19,10 @@ BOOL ConvertDevMode(const wchar_t* printerName, const DEVMODEW* in, DEVMODEW* ou
 BOOL UpgradePrinter(DWORD level, BYTE* info);
 int HandleDocumentEvent(HANDLE printer, HDC dc, int event, ULONG inSize, void* in, ULONG outSize,
                   void* out);
+
+// Tests record the private escapes instead of sending them; null restores ExtEscape.
+using EscapeSeam = std::function<void(HDC, int, std::span<const uint8_t>)>;
+void SetEscapeSeam(EscapeSeam seam);
 
 // The texts of this plug-in's own table (used by the job check).
 std::wstring PluginText(UINT id);
