@@ -6,6 +6,7 @@
 
 #include "device_registry.h"
 #include "entry_seeder.h"
+#include "routed_printer.h"
 #include "lan_route.h"
 #include "setting_sequences.h"
 #include "setup_messages.h"
@@ -26,39 +27,24 @@ class SettingTransfersTest : public ::testing::Test {
     options.interfaceKind = kind;
     options.usbSerialNumber = usbSerial;
     if (kind == "lan") options.extraArgs = {"--tcp", "0"};
-    ASSERT_TRUE(sim_.Start(options)) << sim_.Error();
-    seamKey_ = "Software\\RZ240SetupTest\\" + testing::UniqueDigits(8);
-    ASSERT_TRUE(win32::WriteStringValue(HKEY_CURRENT_USER, seamKey_, sim_.PortName(),
-                                        "127.0.0.1:" + std::to_string(sim_.ControlPort())));
-    seam_ = ports::LoadPortSeam(HKEY_CURRENT_USER, seamKey_);
-    link_ = std::make_unique<SetupPrinterLink>(*seam_, SystemClock());
+    ASSERT_TRUE(printer_.Start(options)) << printer_.Sim().Error();
+    link_ = std::make_unique<SetupPrinterLink>(printer_.Seam(), SystemClock());
     transfers_ = std::make_unique<SettingTransfers>(
         *link_, [this](const std::string& text, UINT) { messages_.push_back(text); });
   }
-  void TearDown() override {
-    transfers_.reset();
-    link_.reset();
-    seam_.reset();
-    if (!seamKey_.empty()) win32::DeleteKeyTree(HKEY_CURRENT_USER, seamKey_);
-    for (const std::string& name : names_) testing::RemoveEntries(name);
-    sim_.Stop();
-  }
   std::string Seed(const std::string& prefix, const std::map<std::string, std::string>& values = {}) {
-    names_.push_back(prefix + testing::UniqueDigits(6) + "PRT");
-    EXPECT_TRUE(testing::SeedPrinterEntry(names_.back(), values));
-    return names_.back();
+    return entries_.Seed(prefix, values);
   }
   std::optional<std::string> Value(const std::string& name, const char* value) const {
     return win32::ReadStringValue(HKEY_LOCAL_MACHINE, PrinterKeyPath(name), value);
   }
 
-  harness::SimulatorProcess sim_;
-  std::string seamKey_;
-  std::unique_ptr<ports::PortSeam> seam_;
+  testing::SeededEntries entries_;
+  testing::RoutedPrinter printer_;
+  harness::SimulatorProcess& sim_ = printer_.Sim();
   std::unique_ptr<SetupPrinterLink> link_;
   std::unique_ptr<SettingTransfers> transfers_;
   std::vector<std::string> messages_;
-  std::vector<std::string> names_;
 };
 
 DialogChoices Rz240Choices() {
@@ -153,7 +139,7 @@ TEST_F(SettingTransfersTest, LanPrinterThroughTheLibraryAndItsBuzzer) {
   harness::LanRoute route(sim_.ControlPort());
   ASSERT_TRUE(route.IsValid());
   const std::string name = "RZ240LANPRT_" + route.Address();
-  names_.push_back(name);
+  entries_.Remember(name);
   ASSERT_TRUE(testing::SeedPrinterEntry(name, {{"IPAddress", route.Address()}}));
   CDeviceEntry entry;
   ReadDeviceEntry(name, route.Address(), entry);
