@@ -1,107 +1,15 @@
-// The dispatch interface of CPOSPrinter: each entry reads its arguments from the caller's
-// DISPPARAMS as the control object passes them and calls the method.
+// The dispatch interface of CPOSPrinter, in the order of its entries.
 #include "opos/service/c_pos_printer_dispatch.h"
 
-#include <string>
-#include <tuple>
-#include <type_traits>
-#include <utility>
-
-#include "com/invocation.h"
+#include "com/method_binding.h"
 #include "opos/service/so_ids.h"
-#include "win32/text.h"
 
 namespace rz::opos {
 namespace {
 
-// One argument as the method takes it.
-template <class T>
-struct ArgSlot;
-
-template <>
-struct ArgSlot<long> {
-  long value = 0;
-  HRESULT Read(com::Invocation& call, UINT index) { return call.Get(index, value); }
-  long Value() const { return value; }
-};
-
-// Text arrives as a BSTR and is handed over as ANSI text.
-template <>
-struct ArgSlot<const std::string&> {
-  std::string text;
-  HRESULT Read(com::Invocation& call, UINT index) {
-    std::wstring wide;
-    const HRESULT result = call.Get(index, wide);
-    if (SUCCEEDED(result)) text = win32::Utf16ToAnsi(wide);
-    return result;
-  }
-  const std::string& Value() const { return text; }
-};
-
-// By reference: the caller's own storage.
-template <>
-struct ArgSlot<long*> {
-  long* target = nullptr;
-  HRESULT Read(com::Invocation& call, UINT index) { return call.Get(index, target); }
-  long* Value() const { return target; }
-};
-
-template <>
-struct ArgSlot<BSTR*> {
-  BSTR* target = nullptr;
-  HRESULT Read(com::Invocation& call, UINT index) { return call.Get(index, target); }
-  BSTR* Value() const { return target; }
-};
-
-// Text the method only reads: by reference or by value, as the caller passes it.
-template <>
-struct ArgSlot<const BSTR*> {
-  const BSTR* target = nullptr;
-  com::Bstr copy;
-  HRESULT Read(com::Invocation& call, UINT index) { return call.Get(index, target, copy); }
-  const BSTR* Value() const { return target; }
-};
-
-template <>
-struct ArgSlot<IDispatch*> {
-  com::ComPtr<IDispatch> object;
-  HRESULT Read(com::Invocation& call, UINT index) { return call.Get(index, object); }
-  IDispatch* Value() const { return object.Get(); }
-};
-
-template <class R, class... A, std::size_t... I>
-HRESULT CallWith(CPOSPrinter& self, com::Invocation& call, R (CPOSPrinter::*method)(A...),
-                 std::index_sequence<I...>) {
-  if (call.Count() != sizeof...(A)) return DISP_E_BADPARAMCOUNT;
-  std::tuple<ArgSlot<A>...> slots;
-  HRESULT result = S_OK;
-  ((result = SUCCEEDED(result) ? std::get<I>(slots).Read(call, static_cast<UINT>(I)) : result), ...);
-  if (FAILED(result)) return result;
-  if constexpr (std::is_void_v<R>) {
-    (self.*method)(std::get<I>(slots).Value()...);
-  } else if constexpr (std::is_same_v<R, std::string>) {
-    call.Return(win32::AnsiToUtf16((self.*method)(std::get<I>(slots).Value()...)));
-  } else {
-    call.Return(static_cast<long>((self.*method)(std::get<I>(slots).Value()...)));
-  }
-  return S_OK;
-}
-
-template <class R, class... A>
-HRESULT CallMethod(CPOSPrinter& self, com::Invocation& call, R (CPOSPrinter::*method)(A...)) {
-  return CallWith(self, call, method, std::index_sequence_for<A...>{});
-}
-
-template <class R, class... A>
-HRESULT CallMethod(CPOSPrinter& self, com::Invocation& call, R (CPOSPrinter::*method)(A...) const) {
-  if (call.Count() != 0) return DISP_E_BADPARAMCOUNT;
-  call.Return(static_cast<long>((self.*method)()));
-  return S_OK;
-}
-
 template <auto Method>
 HRESULT Entry(com::DispatchObject& self, com::Invocation& call) {
-  return CallMethod(static_cast<PosPrinterComObject&>(self).Printer(), call, Method);
+  return com::MethodEntry<PosPrinterComObject, Method>(self, call);
 }
 
 using com::MemberKind;

@@ -11,6 +11,7 @@ class PosPrinterComObject final : public com::DispatchObject {
   PosPrinterComObject();
 
   CPOSPrinter& Printer() { return printer_; }
+  CPOSPrinter& Target() { return printer_; }
 
  private:
   CPOSPrinter printer_;

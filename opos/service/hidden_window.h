@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "win32/message_window.h"
+
 namespace rz::opos {
 
 // The registered messages of the service object's window.
@@ -27,29 +29,25 @@ class HiddenWindowHandler {
 };
 
 // The service object's hidden top-level window, created on the calling thread (the
-// thread of OpenService), which then runs every handler. Its window class is registered
-// while any such window exists and unregistered with the last, so the library can unload.
-class HiddenWindow {
+// thread of OpenService), which then runs every handler.
+class HiddenWindow : private win32::MessageHandler {
  public:
   explicit HiddenWindow(HiddenWindowHandler& handler);
-  // On its own thread the window is destroyed; from another thread it is cut off from the
-  // handler at once and closed by its thread.
-  ~HiddenWindow();
   HiddenWindow(const HiddenWindow&) = delete;
   HiddenWindow& operator=(const HiddenWindow&) = delete;
 
-  bool IsValid() const { return window_ != nullptr; }
-  HWND Handle() const { return window_; }
-  DWORD LastError() const { return error_; }
-  bool Post(UINT message, WPARAM wParam, LPARAM lParam) const;
+  bool IsValid() const { return window_.IsValid(); }
+  HWND Handle() const { return window_.Handle(); }
+  DWORD LastError() const { return window_.LastError(); }
+  bool Post(UINT message, WPARAM wParam, LPARAM lParam) const { return window_.Post(message, wParam, lParam); }
 
   static constexpr const char* kTitle = "POSPrinter:CRJDevice:20030428";
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-  HWND window_ = nullptr;
-  DWORD error_ = ERROR_SUCCESS;
+  HiddenWindowHandler& handler_;
+  win32::MessageWindow window_;
 };
 
 }  // namespace rz::opos

@@ -22,6 +22,7 @@
 #include "pump.h"
 #include "registered_servers.h"
 #include "shared_port_fixture.h"
+#include "simulated_port_lines.h"
 #include "win32/registry.h"
 
 namespace rz::opos {
@@ -33,28 +34,7 @@ using testing::Args;
 
 constexpr DWORD kWaitMs = 20000;
 
-// Where the service object's process finds the simulator's modem lines for a port: a value
-// of the port-seam key. At the end the value goes, and the key too when this made it and no
-// other value has come meanwhile (its presence alone changes the seam of later processes).
-class SimulatedPortLines {
- public:
-  SimulatedPortLines(const std::string& portName, unsigned short controlPort)
-      : portName_(portName), keyWasThere_(win32::KeyExists(HKEY_LOCAL_MACHINE, ports::kPortSeamKey)) {
-    ok_ = win32::WriteStringValue(HKEY_LOCAL_MACHINE, ports::kPortSeamKey, portName_,
-                                  "127.0.0.1:" + std::to_string(controlPort));
-  }
-  ~SimulatedPortLines() {
-    win32::DeleteValue(HKEY_LOCAL_MACHINE, ports::kPortSeamKey, portName_);
-    const auto left = win32::ValueNames(HKEY_LOCAL_MACHINE, ports::kPortSeamKey);
-    if (!keyWasThere_ && left && left->empty()) win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, ports::kPortSeamKey);
-  }
-  bool Ok() const { return ok_; }
-
- private:
-  std::string portName_;
-  bool keyWasThere_;
-  bool ok_ = false;
-};
+using harness::SimulatedPortLines;
 
 // A C++ host of the registered control on this (apartment) thread, listening to its events.
 // It lets the control go before what the test set up around it (device entry, registration).
