@@ -1,0 +1,6 @@
+#pragma once
+
+// String resources of RZCashDrawerSO.dll.
+#define IDS_DRAWER_SERVICE_OBJECT_DESCRIPTION 1
+#define IDS_DRAWER_DEVICE_DESCRIPTION 2
+#define IDS_DRAWER_SERVICE_OBJECT_VERSION 4

@@ -1,0 +1,57 @@
+#include "drawer_fixture.h"
+
+#include "opos/drawer/c_cd_device.h"
+#include "opos/drawer/drawer_settings.h"
+#include "win32/registry.h"
+
+namespace rz::opos::testing {
+
+DrawerEntryKey::DrawerEntryKey(const std::string& modelText,
+                               const std::vector<std::pair<std::string, std::string>>& values)
+    : deviceName_(modelText + "DR1T" + std::to_string(GetCurrentProcessId())),
+      keyPath_(CashDrawerKeyPath(deviceName_)) {
+  win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, keyPath_);
+  win32::CreateKey(HKEY_LOCAL_MACHINE, keyPath_);
+  win32::WriteStringValue(HKEY_LOCAL_MACHINE, keyPath_, "DeviceName", deviceName_);
+  for (const auto& [name, value] : values) win32::WriteStringValue(HKEY_LOCAL_MACHINE, keyPath_, name, value);
+}
+
+DrawerEntryKey::~DrawerEntryKey() {
+  win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, keyPath_);
+  win32::DeleteKeyTree(HKEY_CURRENT_USER, keyPath_);
+}
+
+void DrawerOnSimulatorTest::SetUp() {
+  PrinterOnSimulatorTest::SetUp();
+  drawerControl = new TestControlObject;
+}
+
+void DrawerOnSimulatorTest::TearDown() {
+  drawer.reset();
+  drawerKey.reset();
+  if (drawerControl != nullptr) drawerControl->Release();
+  PrinterOnSimulatorTest::TearDown();
+}
+
+void DrawerOnSimulatorTest::OpenDrawerObject(const std::string& capStatus, const std::string& drawerOpenTimeout) {
+  drawerKey = std::make_unique<DrawerEntryKey>(
+      "RZ240SER", std::vector<std::pair<std::string, std::string>>{{"Port", sim.PortName()},
+                                                                   {"Protocol", "115200,N,8,1,x"},
+                                                                   {"ID", id_},
+                                                                   {"CapStatus", capStatus},
+                                                                   {"DrawerOpenTimeout", drawerOpenTimeout}});
+  drawer = std::make_unique<CCashDrawer>(seam_.get());
+  ASSERT_EQ(drawer->OpenService("CashDrawer", drawerKey->DeviceName(), drawerControl), 0);
+  ASSERT_EQ(drawer->Claim(1000), 0);
+}
+
+long DrawerOnSimulatorTest::EnableDrawer(long enable) {
+  drawer->SetPropertyNumber(3, enable);
+  return DrawerResult();
+}
+
+HWND DrawerOnSimulatorTest::DrawerWindow() {
+  return FindWindowExA(nullptr, nullptr, "RZCashDrawerSOWindow", CCDDevice::kTitle);
+}
+
+}  // namespace rz::opos::testing

@@ -1,0 +1,50 @@
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "opos/drawer/c_cash_drawer.h"
+#include "printer_on_simulator.h"
+
+namespace rz::opos::testing {
+
+// A CashDrawer device entry in the registry (64-bit view of HKEY_LOCAL_MACHINE) for the
+// lifetime of the object, named after a model text and this process; removed at the end.
+class DrawerEntryKey {
+ public:
+  DrawerEntryKey(const std::string& modelText, const std::vector<std::pair<std::string, std::string>>& values);
+  ~DrawerEntryKey();
+  DrawerEntryKey(const DrawerEntryKey&) = delete;
+  DrawerEntryKey& operator=(const DrawerEntryKey&) = delete;
+
+  const std::string& DeviceName() const { return deviceName_; }
+
+ private:
+  std::string deviceName_;
+  std::string keyPath_;
+};
+
+// The printer's service object and a cash drawer service object in this process, both on
+// the simulator's serial port through one port-sharing stand-in, as in a POS application.
+class DrawerOnSimulatorTest : public PrinterOnSimulatorTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A drawer entry for the simulator's port and a drawer object opened on it.
+  void OpenDrawerObject(const std::string& capStatus = "T", const std::string& drawerOpenTimeout = "2500");
+  long EnableDrawer(long enable);
+  long DrawerResult() { return drawer->GetPropertyNumber(6); }
+  // The drawer's hidden device window in this process.
+  static HWND DrawerWindow();
+
+  // The drawer's own control object.
+  TestControlObject* drawerControl = nullptr;
+  std::unique_ptr<DrawerEntryKey> drawerKey;
+  std::unique_ptr<CCashDrawer> drawer;
+};
+
+}  // namespace rz::opos::testing
