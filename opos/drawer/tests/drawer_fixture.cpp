@@ -50,8 +50,21 @@ long DrawerOnSimulatorTest::EnableDrawer(long enable) {
   return DrawerResult();
 }
 
-HWND DrawerOnSimulatorTest::DrawerWindow() {
-  return FindWindowExA(nullptr, nullptr, "RZCashDrawerSOWindow", CCDDevice::kTitle);
+HWND DrawerWindowOfThisThread() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM result) {
+        char className[64] = {};
+        char title[64] = {};
+        GetClassNameA(window, className, sizeof className);
+        GetWindowTextA(window, title, sizeof title);
+        if (std::string(className) != "RZCashDrawerSOWindow" || std::string(title) != CCDDevice::kTitle) return TRUE;
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 }  // namespace rz::opos::testing

@@ -27,6 +27,10 @@ class DrawerEntryKey {
   std::string keyPath_;
 };
 
+// The drawer's hidden device window made on this thread (other test processes have theirs),
+// or null.
+HWND DrawerWindowOfThisThread();
+
 // The printer's service object and a cash drawer service object in this process, both on
 // the simulator's serial port through one port-sharing stand-in, as in a POS application.
 class DrawerOnSimulatorTest : public PrinterOnSimulatorTest {
@@ -38,8 +42,7 @@ class DrawerOnSimulatorTest : public PrinterOnSimulatorTest {
   void OpenDrawerObject(const std::string& capStatus = "T", const std::string& drawerOpenTimeout = "2500");
   long EnableDrawer(long enable);
   long DrawerResult() { return drawer->GetPropertyNumber(6); }
-  // The drawer's hidden device window in this process.
-  static HWND DrawerWindow();
+  static HWND DrawerWindow() { return DrawerWindowOfThisThread(); }
 
   // The drawer's own control object.
   TestControlObject* drawerControl = nullptr;

@@ -44,7 +44,7 @@ class DrawerMethodsTest : public ::testing::Test {
   }
   long Open() { return drawer->OpenService("CashDrawer", key->DeviceName(), control); }
   long ResultCode() { return drawer->GetPropertyNumber(6); }
-  static HWND Window() { return FindWindowA("RZCashDrawerSOWindow", CCDDevice::kTitle); }
+  static HWND Window() { return DrawerWindowOfThisThread(); }
 
   TestControlObject* control = nullptr;
   std::unique_ptr<DrawerEntryKey> key;
