@@ -1,5 +1,6 @@
 #pragma once
 // The utility's view of an open printer port, as the exchanges use it.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
