@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "discovery.h"
+#include "logo_page.h"
 #include "resource_ids.h"
 #include "utility_app.h"
 #include "wide_text.h"
@@ -54,6 +55,43 @@ HWND CreatePage(Utility& u, HWND parent, int id, DLGPROC procedure, bool show) {
   return page;
 }
 
+HWND CreateLogo(Utility& u, HWND parent) {
+  LogoPageHost host;
+  host.resources = u.instance;
+  host.mainWindow = u.mainWindow;
+  host.font = u.uiFont;
+  host.texts = &u.texts;
+  host.languageSlot = &u.slot;
+  host.osKind = u.osKind;
+  host.programFolder = u.folder;
+  host.ports = u.ports.get();
+  host.selection = &u.selection;
+  host.switches = &u.switches;
+  host.statusCheckSetting = u.ini.statusCheck;
+  host.errorAuto = &u.errorAuto;
+  host.exchanges = u.exchanges.get();
+  host.settings = &u.settings;
+  host.busy = &u.busy;
+  host.connected = &u.connected;
+  HWND page = CreateLogoPage(parent, host);
+  if (!page) return nullptr;
+  RECT client{};
+  GetClientRect(parent, &client);
+  SetWindowPos(page, nullptr, client.right / 4, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  return page;
+}
+
+// Logo settings: the page, its list the first time, and the printer's logos while unread.
+void ShowLogoPage(Utility& u) {
+  LogoPageFlags* flags = LogoPageFlagsOf(u.logoPage);
+  if (!flags) return;
+  if (u.page == FramePage::Logo && u.shownPage == u.logoPage && (!u.connected || flags->registeredSizeKnown)) return;
+  HWND focus = GetFocus();
+  ShowOnlyPage(u, FramePage::Logo);
+  ShowLogoPageContents(u.logoPage);
+  if (focus) SetFocus(focus);
+}
+
 void InitMainPage(Utility& u, HWND dialog) {
   u.mainPage = dialog;
   u.picture = ImageList_Create(139, 68, ILC_MASK | ILC_COLOR24, 1, 0);
@@ -70,8 +108,9 @@ void InitMainPage(Utility& u, HWND dialog) {
   u.page = FramePage::Setup;
   u.setupPage = CreatePage(u, dialog, IDD_SETUP_PAGE, PrinterSetupDialogProc, true);
   u.shownPage = u.setupPage;
-  if (u.setupPage) u.testPage = CreatePage(u, dialog, IDD_TEST_PAGE, TestPageProc, false);
-  if (!u.setupPage || !u.testPage) u.Show(kErrorStyle, L"", -13, u.mainWindow);
+  if (u.setupPage) u.logoPage = CreateLogo(u, dialog);
+  if (u.logoPage) u.testPage = CreatePage(u, dialog, IDD_TEST_PAGE, TestPageProc, false);
+  if (!u.setupPage || !u.logoPage || !u.testPage) u.Show(kErrorStyle, L"", -13, u.mainWindow);
   SetClassLongPtrW(dialog, GCLP_HICON,
                    reinterpret_cast<LONG_PTR>(LoadIconW(u.instance, MAKEINTRESOURCEW(IDI_UTILITY))));
 }
@@ -116,6 +155,8 @@ void PortSettings(Utility& u) {
   RunPortDialog(u);
   UpdateWindow(u.mainWindow);
   u.page = remembered;
+  const LogoPageFlags* flags = LogoPageFlagsOf(u.logoPage);
+  if (remembered == FramePage::Logo && u.connected && flags && !flags->registeredSizeKnown) ShowLogoPage(u);
   const int button = remembered == FramePage::Logo ? IDC_LOGO_BUTTON
                      : remembered == FramePage::Test ? IDC_TEST_BUTTON
                                                      : IDC_SETUP_BUTTON;
@@ -155,9 +196,7 @@ INT_PTR CALLBACK MainPageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         case IDC_TEST_BUTTON:
           if (IsWindowVisible(GetDlgItem(dialog, IDC_TEST_BUTTON))) SwitchToPage(u, FramePage::Test);
           return TRUE;
-        case IDC_LOGO_BUTTON:
-          if (u.logoPage) SwitchToPage(u, FramePage::Logo);
-          return TRUE;
+        case IDC_LOGO_BUTTON: ShowLogoPage(u); return TRUE;
         case IDC_PORT_BUTTON: PortSettings(u); return TRUE;
         case IDC_HELP_BUTTON: OpenManual(u); return TRUE;
         case IDC_VERSION_BUTTON: ShowVersion(u); return TRUE;
@@ -218,6 +257,7 @@ void CloseMainWindow(Utility& u) {
     CollectPageChoices(u);
     SettingsFileContext files = u.FileContext(u.mainWindow);
     SaveSettingsDataFile(files);
+    if (const int result = SaveLogoListAtExit(u.logoPage)) u.Show(kWarningStyle, L"", result, u.mainWindow);
   }
   if (u.picture) ImageList_Destroy(u.picture);
   u.picture = nullptr;
@@ -382,6 +422,7 @@ void RunPortDialog(Utility& u) {
   DialogBoxParamW(u.instance, MAKEINTRESOURCEW(IDD_PORT_DIALOG), u.mainWindow, PortDialogProc, 0);
   u.page = remembered;
   if (u.portDialogOk) FillAndSelectPages(u);
+  if (u.portDialogOk && u.logoPage) SetLogoPageTexts(u.logoPage);
 }
 
 }  // namespace rz::utility

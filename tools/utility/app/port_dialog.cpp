@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "discovery.h"
+#include "list_sort_marks.h"
+#include "logo_list.h"
+#include "logo_page_ids.h"
+#include "logo_page.h"
 #include "progress_dialog.h"
 #include "resource_ids.h"
 #include "utility_app.h"
@@ -30,8 +34,8 @@ struct PortDialogState {
   KeptChoice kept;
   SerialSettings values;  // the dialog's baud, format and flow
   bool reactToList = true;
-  int sortColumn = -1;
-  bool sortDown = false;
+  int sortDirection = 0;
+  HIMAGELIST sortMarks = nullptr;
 };
 PortDialogState g_port;
 
@@ -89,7 +93,13 @@ void SetPortDialogTexts(Utility& u) {
   SetText(IDC_PORT_NAME_LABEL, win ? u"LABEL08" : u"LABEL07");
   SetText(IDC_USB_NOTE, win ? u"LABEL10" : u"LABEL09");
   HWND list = Item(IDC_LAN_LIST);
-  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+  if (!g_port.sortMarks) {
+    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+    g_port.sortMarks = ImageList_LoadImageW(u.instance, MAKEINTRESOURCEW(IDB_LOGO_SORT_MARKS), 15, 0, CLR_DEFAULT,
+                                            IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(g_port.sortMarks));
+  }
   const std::u16string_view columns[] = {u"LIST01", u"LIST02"};
   const int widths[] = {100, 130};
   for (int c = 0; c < 2; ++c) {
@@ -104,22 +114,35 @@ void SetPortDialogTexts(Utility& u) {
   }
 }
 
+void WriteLanRow(HWND list, int row, const LanPrinterRecord& printer, bool insert) {
+  std::wstring address = Wide(printer.address), mac = Wide(printer.mac);
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = row;
+  item.pszText = address.data();
+  SendMessageW(list, insert ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, insert ? 0 : row, reinterpret_cast<LPARAM>(&item));
+  item.iSubItem = 1;
+  item.pszText = mac.data();
+  SendMessageW(list, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+}
+
+// A click on a column sorts the LAN list by it and flips the direction.
+void SortLanList(Utility& u, int column) {
+  HWND list = Item(IDC_LAN_LIST);
+  const long count = static_cast<long>(u.selection.lan.size());
+  if (count == 0) return;
+  SortListItems(u.selection.lan, 0, count - 1, LanRecordGreater{column}, g_port.sortDirection);
+  for (long row = 0; row < count; ++row) WriteLanRow(list, static_cast<int>(row), u.selection.lan[row], false);
+  MarkSortedColumn(list, column, g_port.sortDirection);
+  g_port.sortDirection = g_port.sortDirection == 0 ? 1 : 0;
+}
+
 void FillLanPrinterList(Utility& u, int position) {
   HWND list = Item(IDC_LAN_LIST);
   const bool react = g_port.reactToList;
   g_port.reactToList = false;
   ListView_DeleteAllItems(list);
-  for (size_t i = 0; i < u.selection.lan.size(); ++i) {
-    std::wstring address = Wide(u.selection.lan[i].address), mac = Wide(u.selection.lan[i].mac);
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(i);
-    item.pszText = address.data();
-    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    item.iSubItem = 1;
-    item.pszText = mac.data();
-    SendMessageW(list, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
-  }
+  for (size_t i = 0; i < u.selection.lan.size(); ++i) WriteLanRow(list, static_cast<int>(i), u.selection.lan[i], true);
   g_port.reactToList = react;
   const bool any = !u.selection.lan.empty();
   EnableWindow(list, any);
@@ -353,6 +376,7 @@ void ChangeLanguage(Utility& u, int slot) {
   ApplyMainPageTexts(u);
   SetPrinterSetupTexts(u, false);
   FillAndSelectPages(u);
+  if (u.logoPage) SetLogoPageTexts(u.logoPage);
   SetTestPageTexts(u);
 }
 
@@ -426,10 +450,11 @@ void ConfirmPort(Utility& u) {
   const bool portSame = s.kind == k.kind && s.eligiblePosition == k.eligible && s.lanIndex == k.lan;
   const bool serialSame = u.serial.baudIndex == k.serial.baudIndex && u.serial.formatIndex == k.serial.formatIndex &&
                           u.serial.flow == k.serial.flow;
-  if (!portSame) u.registeredSizeKnown = false;
+  LogoPageFlags* logo = LogoPageFlagsOf(u.logoPage);
+  if (!portSame && logo) logo->registeredSizeKnown = false;
   if (!serialSame) {
     if (s.kind == PortKind::Com || WindowsPrinterOnCom(u)) u.ports->WriteComPortDefaults();
-    u.registeredSizeKnown = false;
+    if (logo) logo->registeredSizeKnown = false;
   }
   u.needPortDialog = false;
   u.connected = true;
@@ -469,6 +494,7 @@ void CancelPort(Utility& u) {
 }
 
 void ListNotice(Utility& u, const NMHDR& header) {
+  if (header.code == LVN_COLUMNCLICK) SortLanList(u, reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
   if (header.code == LVN_ITEMCHANGED && g_port.reactToList) {
     const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
     if ((change.uNewState & LVIS_SELECTED) && change.iItem >= 0) u.selection.lanIndex = change.iItem;
@@ -530,6 +556,10 @@ INT_PTR CALLBACK PortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
         return TRUE;
       }
+      return FALSE;
+    case WM_DESTROY:
+      if (g_port.sortMarks) ImageList_Destroy(g_port.sortMarks);
+      g_port.sortMarks = nullptr;
       return FALSE;
     default:
       return FALSE;

@@ -71,7 +71,6 @@ struct Utility {
   bool connected = false;
   bool needPortDialog = true;
   bool portDialogOk = false;
-  bool registeredSizeKnown = false;
   bool errorAuto = false;
   HFONT uiFont = nullptr;
   HHOOK keyboardHook = nullptr;

@@ -46,17 +46,20 @@ std::optional<UsbPrinterFound> MatchUsbDevicePath(std::u16string_view path, std:
   if (!product) return std::nullopt;
   const auto serial = Between(path, pid + 4 + product->size() + 1, u'#');
   if (!serial) return std::nullopt;
-  const std::u16string id = std::u16string(*vendor) + u"/" + std::u16string(*product) + u"/";
+  std::u16string id(*vendor);
+  id.append(u"/").append(*product).append(u"/");
   if (id.compare(0, usbId.size(), usbId) != 0 || id.size() < usbId.size()) return std::nullopt;
-  UsbPrinterFound found{u"USB(Serial No:" + std::u16string(*serial) + u")", std::u16string(path)};
+  UsbPrinterFound found{std::u16string(u"USB(Serial No:"), std::u16string(path)};
+  found.displayText.append(*serial).append(u")");
   if (found.displayText.size() > kUsbDisplayTextLength || path.size() > kUsbDevicePathLength) return std::nullopt;
   return found;
 }
 
 std::u16string UsbPortLabel(std::u16string_view displayText) {
   constexpr std::u16string_view kStart = u"USB(Serial No:";
-  if (!StartsWith(displayText, kStart)) return u" " + std::u16string(displayText);
-  return u" USB(" + std::u16string(displayText.substr(kStart.size()));
+  std::u16string label(u" ");
+  if (!StartsWith(displayText, kStart)) return label.append(displayText);
+  return label.append(u"USB(").append(displayText.substr(kStart.size()));
 }
 
 int WindowsPortClass(bool networkConnection, std::u16string_view portName, const PortDescriptionLookup& lookup) {
