@@ -4,6 +4,7 @@
 #include "opos/link/decimal_text.h"
 #include "opos/link/device_open.h"
 #include "opos/link/printer_setting_block.h"
+#include "opos/link/reset_answer_match.h"
 #include "opos/service/result_codes.h"
 
 namespace rz::opos {
@@ -13,7 +14,6 @@ constexpr std::uint8_t kStatusRequest[] = {0x10, 0x04, 0x01};
 constexpr int kStatusTries = 7;
 constexpr DWORD kStatusAnswerWaitMs = 500;
 constexpr long kGarbageChunk = 255;
-constexpr std::uint8_t kPowerOnNotice[] = {0x3B, 0x31, 0x00};
 
 }  // namespace
 
@@ -77,18 +77,17 @@ bool CCommDeviceLAN::ReceiveGarbage_LAN() {
 // 3B 31 00 within ResetTimeout; a byte that breaks the match is tested again as a first byte.
 bool CCommDeviceLAN::ResetCmdWait_LAN() {
   const ULONGLONG start = GetTickCount64();
-  std::size_t matched = 0;
+  AnswerMatch notice = PowerOnNoticeMatch();
   for (;;) {
     std::uint8_t byte = 0;
     long received = 0;
     if (!ReadOnce(&byte, 1, &received)) return false;
     if (received == 1) {
-      if (matched > 0 && byte != kPowerOnNotice[matched]) matched = 0;
-      if (byte == kPowerOnNotice[matched]) {
+      if (notice.Feed(byte)) {
         static const char* const kSteps[] = {"電源オン通知１バイト目取得", "電源オン通知２バイト目取得",
                                              "電源オン通知３バイト目取得"};
-        log_.Data(kLogInfo, kSteps[matched], &byte, 1, "ResetCmdWait_LAN");
-        if (++matched == sizeof kPowerOnNotice) return true;
+        log_.Data(kLogInfo, kSteps[notice.Matched() - 1], &byte, 1, "ResetCmdWait_LAN");
+        if (notice.Complete()) return true;
       } else {
         log_.Data(kLogInfo, "電源オン通知待ち中に受け捨てたデータ", &byte, 1, "ResetCmdWait_LAN");
       }

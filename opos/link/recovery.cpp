@@ -2,7 +2,7 @@
 // and the serial power monitor.
 #include "opos/link/c_comm_device.h"
 #include "opos/link/c_printer_device_state.h"
-#include "opos/link/reset_frames.h"
+#include "opos/link/reset_answer_match.h"
 #include "opos/link/wait_until.h"
 
 namespace rz::opos {
@@ -36,7 +36,7 @@ bool CCommDevice::ReloadUsbDriver(DWORD pollMs) {
 
 // Bytes that do not fit the answer are dropped; matching goes on at the same position.
 bool CCommDevice::AwaitReset3Answer() {
-  std::size_t matched = 0;
+  AnswerMatch answer = Reset3AnswerMatch();
   const bool answered = WaitUntil(
       [&] {
         std::uint8_t byte = 0;
@@ -44,12 +44,10 @@ bool CCommDevice::AwaitReset3Answer() {
           USB_RecvData();
           return false;
         }
-        if (byte == kReset3Answer[matched]) {
-          ++matched;
-        } else {
+        if (!answer.Feed(byte)) {
           LogData(kLogInfo, "リセットコマンド３送信後、受け捨てたデータ", &byte, 1, "RestorePrinter");
         }
-        return matched == sizeof kReset3Answer;
+        return answer.Complete();
       },
       kPowerChangeMs);
   if (answered) LogData(kLogInfo, "リセットコマンド３応答取得", kReset3Answer, sizeof kReset3Answer, "RestorePrinter");
