@@ -28,7 +28,6 @@ namespace rz::opos {
 class CPOSPrinter;
 class CPrinterDeviceState;
 class PolledAnswers;
-class FirmwareFile;
 
 // The link to a printer on a serial port, a parallel port or USB. It holds the port (opened
 // through the port-sharing process), the flags through which its worker threads talk to each
@@ -184,15 +183,11 @@ class CCommDevice {
   // RecvData under the shared-port lock.
   int RecvDataLocked();
   // Steps of the firmware update: one poll of the printer's answers (USB and parallel), the
-  // transfer up to the printer's return with the new firmware, and its pieces.
+  // wait for the printer's return with the new firmware, the version request's write.
   void PollForFirmware();
-  int TransferFirmware(const std::string& fileName);
-  int SendFirmwareFile(FirmwareFile& file, bool& printerWentOff);
   int AwaitFirmwareRestart(DWORD restartMs);
-  int AwaitFirmwareVersion();
   int WriteVersionRequest();
   bool WaitForPowerFlag(int wanted, DWORD limitMs);
-  void FireFirmwareStatus(long value);
   // USB: reopens the port, keeping the drawer-state word of the shared view; 1 / 0.
   int ReopenKeepingDrawerState();
   // USB after a full reset: drawer words 1, the port closed for every user, the interface

@@ -56,19 +56,21 @@ int CCommDeviceLAN::StartRecvThread() {
 int CCommDeviceLAN::StartSendThread() {
   return sendThread_.Start([this](const win32::StopFlag& stop) { DoSendThreadLAN(stop); });
 }
-// A write hung in the library is released first, so that the data-output thread sees its end
-// at once; the send thread stops after the data-output thread that feeds it.
+// A write hung in the library (a firmware chunk, or the send thread's) is released, so that
+// the data-output thread sees its end at once; the send thread stops after the data-output
+// thread that feeds it.
 int CCommDeviceLAN::StopDataOutputThread() {
   ReleaseHungWrite();
-  dataOutputThread_.Stop(log_);
+  dataOutputThread_.Stop(log_, [this] { ReleaseHungWrite(); });
   StopSendThread();
   return 0;
 }
 int CCommDeviceLAN::StopRecvThread() { return recvThread_.Stop(log_); }
-// A write that hangs in the library is released first, or the stop would wait for ever.
+// A write that hangs in the library is released, or the stop would wait for ever: also one
+// that began after the first look, while the thread was being stopped.
 int CCommDeviceLAN::StopSendThread() {
   ReleaseHungWrite();
-  return sendThread_.Stop(log_);
+  return sendThread_.Stop(log_, [this] { ReleaseHungWrite(); });
 }
 
 void CCommDeviceLAN::ReleaseHungWrite() {
@@ -108,9 +110,5 @@ int CCommDeviceLAN::StopThreads() {
   dataReady_ = nullptr;
   return 1;
 }
-
-int CCommDeviceLAN::GetFirmwareVersionLAN() { return 0; }
-int CCommDeviceLAN::FirmwareWrite(const std::uint8_t*, std::size_t length) { return length == 0 ? 0 : 108; }
-int CCommDeviceLAN::DoUpdateFirmware(const std::string&) { return 111; }
 
 }  // namespace rz::opos

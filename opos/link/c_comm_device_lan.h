@@ -111,8 +111,9 @@ class CCommDeviceLAN {
   void ClearNvramSize();
   std::string GetNvramSize();
 
-  // Firmware over the LAN library. Not in this build: nothing is sent (0; 108 as a write that
-  // sends nothing; 111 for the update).
+  // Firmware (lan_firmware.cpp). GetFirmwareVersionLAN: 1 when the fixed-read request went
+  // out. FirmwareWrite: 0 sent, 106 failed, 108 a write sent nothing or the printer is off.
+  // DoUpdateFirmware: the whole transfer on the data-output thread; 0, 106, 111, 112.
   int GetFirmwareVersionLAN();
   int FirmwareWrite(const std::uint8_t* data, std::size_t length);
   int DoUpdateFirmware(const std::string& fileName);
@@ -149,6 +150,10 @@ class CCommDeviceLAN {
   bool ReadByte(std::uint8_t* byte);
   // A recovery asked for on the receive thread runs once it has given back its receive lock.
   void RunPendingRestore();
+
+  // lan_firmware.cpp
+  int AwaitFirmwareRestart();
+  long WriteFirmwarePiece(const std::uint8_t* data, std::size_t length);
 
   // lan_connection.cpp
   enum class ResetOutcome { kAnswered, kNoAnswer, kShort, kWriteFailed };

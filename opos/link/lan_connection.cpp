@@ -2,7 +2,7 @@
 // cancel a hung write.
 #include "opos/link/c_comm_device_lan.h"
 #include "opos/link/c_printer_device_state.h"
-#include "opos/link/reset_frames.h"
+#include "opos/link/reset_answer_match.h"
 #include "opos/service/result_codes.h"
 
 namespace rz::opos {
@@ -61,13 +61,13 @@ bool CCommDeviceLAN::ReadOnce(std::uint8_t* buffer, long capacity, long* receive
 // 3B 33 00 after RESET3; other bytes are dropped with the match kept where it is.
 bool CCommDeviceLAN::AwaitReset3Answer(const char* method) {
   const ULONGLONG start = GetTickCount64();
-  std::size_t matched = 0;
+  AnswerMatch answer = Reset3AnswerMatch();
   for (;;) {
     std::uint8_t byte = 0;
     long received = 0;
     if (HasPort()) Kw().KwRecvPort(port_.Get(), &byte, 1, &received);
-    if (received == 1 && byte == kReset3Answer[matched]) {
-      if (++matched == sizeof kReset3Answer) {
+    if (received == 1 && answer.Feed(byte)) {
+      if (answer.Complete()) {
         log_.Data(kLogInfo, "リセットコマンド３応答取得", kReset3Answer, sizeof kReset3Answer, method);
         return true;
       }
@@ -80,7 +80,9 @@ bool CCommDeviceLAN::AwaitReset3Answer(const char* method) {
     }
     if (GetTickCount64() - start > kReset3AnswerMs) {
       log_.Error("リセットコマンド３送信後、規程時間まってもリセットコマンド３応答を取得できませんでした。");
-      if (matched > 0) log_.Data(kLogError, "タイムアウトまでに受信したリセットコマンド３応答", kReset3Answer, matched, method);
+      if (answer.Matched() > 0) {
+        log_.Data(kLogError, "タイムアウトまでに受信したリセットコマンド３応答", kReset3Answer, answer.Matched(), method);
+      }
       return false;
     }
   }
@@ -95,7 +97,9 @@ int CCommDeviceLAN::Connect(const std::string& address, long sendTimeout, int sk
   if (apartment_ == 0) log_.Info(" シングル・スレッド・アパートメント用の初期化処理を行います。");
   printerAddress_ = address.substr(0, kAddressLength);
   bool connected = false;
-  if (Kw().KwSendICMP(printerAddress_.c_str()) == 0) {
+  // The health check reads the last ping before the power monitor's first one too.
+  powerOn_.Set(Kw().KwSendICMP(printerAddress_.c_str()) != 0 ? 1 : 0);
+  if (powerOn_.Get() == 0) {
     log_.Error(apartment_ == 0 ? " KwSendICMP 実行で、対象プリンタが見つからないため終了します。"
                                : " 実行時に、電源断を確認したため終了します。");
   } else if (noErrorRecovery_) {

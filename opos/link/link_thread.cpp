@@ -15,14 +15,15 @@ int LinkThread::Start(Body body) {
   return 0;
 }
 
-int LinkThread::Stop(const LinkLog& log) {
+int LinkThread::Stop(const LinkLog& log, const std::function<void()>& whileRunning) {
   if (thread_ == nullptr) return 0;
   win32::WorkerThread::StopOptions options;
   const std::string format(failureFormat_);
   options.onPollError = [&log, &format](DWORD error) {
     log.Error(LogText(format.c_str(), static_cast<int>(error)));
   };
-  thread_->Stop(options);
+  if (whileRunning) options.limitMs = win32::WorkerThread::kPollIntervalMs;
+  while (thread_->Stop(options) == win32::WorkerThread::StopResult::kTimedOut) whileRunning();
   log.Info(successText_);
   thread_.reset();
   return 0;

@@ -20,8 +20,9 @@ class LinkThread {
 
   // 0 started or already running, 2 the thread could not be created.
   int Start(Body body);
-  // 0 always; returns once the thread has ended.
-  int Stop(const LinkLog& log);
+  // 0 always; returns once the thread has ended. `whileRunning` runs after every poll that
+  // still finds it running (it may free what the thread waits for).
+  int Stop(const LinkLog& log, const std::function<void()>& whileRunning = nullptr);
   bool IsRunning() const { return thread_ != nullptr; }
 
  private:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "opos/link/c_comm_device.h"
+#include "opos/link/c_comm_device_lan.h"
 #include "opos/link/log_text.h"
 #include "opos/link/decimal_text.h"
 #include "opos/service/c_pos_printer.h"
@@ -35,12 +36,16 @@ long CRJDevice::DownloadNVBitmap(const RasterImage* image, long station, long ke
   log(JapaneseLogText("キーコード = ") + std::to_string(keyCode) + JapaneseLogText(" のエリアを削除"));
   const std::int32_t deleted = SendItemBlock(station, [key](CPrintData& block) { AddNvGraphicsDelete(block, key); });
   if (image == nullptr) return deleted == 0 ? OPOS_SUCCESS : OPOS_E_FAILURE;
-  if (UsesLan() || serialLink_ == nullptr) return OPOS_E_FAILURE;
+  if (UsesLan() ? lanLink_ == nullptr : serialLink_ == nullptr) return OPOS_E_FAILURE;
 
-  serialLink_->ClearNvramSize();
+  if (UsesLan()) {
+    lanLink_->ClearNvramSize();
+  } else {
+    serialLink_->ClearNvramSize();
+  }
   if (SendItemBlock(station, [](CPrintData& block) { AddNvCapacityQuery(block); }) != 0) return OPOS_E_FAILURE;
   Sleep(kCapacityAnswerWaitMs);
-  const std::string size = serialLink_->GetNvramSize();
+  const std::string size = UsesLan() ? lanLink_->GetNvramSize() : serialLink_->GetNvramSize();
   if (size.empty()) return OPOS_E_FAILURE;
   log(JapaneseLogText("NVRAMサイズ取得 = ") + size);
   log(JapaneseLogText("送信するビットマップサイズ = ") + std::to_string(image->planeBytes) + JapaneseLogText("バイト"));

@@ -19,6 +19,8 @@
 #include "opos/link/c_printer_device_state.h"
 #include "opos/link/device_open.h"
 #include "opos/link/printer_setting_block.h"
+#include "link_output_fixture.h"
+#include "recording_owner.h"
 #include "opos/service/result_codes.h"
 #include "simulator_fixture.h"
 #include "simulator_process.h"
@@ -359,6 +361,92 @@ TEST_F(LanDeviceOpenTest, WithRecoveryOffTheRestartedPrinterIsReachedAgain) {
     received += static_cast<long>(got);
     return received >= 11;
   })) << "the port opened after the restart carries the answers";
+}
+
+// ---- the output threads ----
+
+// The link connected with its threads running, the KwLink32 stand-in tracing the sizes of
+// its writes.
+class LanOutputTest : public LanConnectTest {
+ protected:
+  void SetUp() override {
+    trace_ = harness::ZPathFromUnix(harness::ScratchFolderUnix()) + "\\kwwrites" +
+             std::to_string(GetCurrentProcessId()) + ".txt";
+    DeleteFileA(trace_.c_str());
+    SetEnvironmentVariableA(kTraceVariable, trace_.c_str());
+    LanConnectTest::SetUp();
+    if (HasFatalFailure()) return;
+    const std::string deviceName = "RZ240LANPRT_" + address();
+    link().SetDeviceName(deviceName);
+    lan_->state.SetDeviceName(deviceName);
+    ASSERT_TRUE(lan_->state.AddService(&owner_, deviceName));
+    ASSERT_TRUE(lan_->state.Claim(0, &owner_));
+    lan_->state.SetPowerState(kPowerOnline);
+    ASSERT_EQ(link().Connect(address(), 1500, 0), 0);
+    link().InitEnableState();
+    link().SetOutputOwner(&owner_);
+    ASSERT_EQ(link().StartThreads(), 1);
+  }
+  void TearDown() override {
+    if (lan_) {
+      link().StopThreads();
+      link().SetOutputOwner(nullptr);
+    }
+    LanConnectTest::TearDown();
+    SetEnvironmentVariableA(kTraceVariable, nullptr);
+    DeleteFileA(trace_.c_str());
+  }
+  std::int32_t Queue(std::vector<std::uint8_t> bytes, bool async, std::shared_ptr<ResultSlot> slot = nullptr) {
+    return link().AddOutputRequest(MakeRawRequest(std::move(bytes), async, &owner_, std::move(slot)), true);
+  }
+  // The sizes of the writes so far, in order.
+  std::vector<long> Writes() const {
+    std::vector<long> sizes;
+    std::ifstream in(trace_);
+    for (std::string what, pid; in >> what >> pid;) {
+      if (what.rfind("write:", 0) == 0) sizes.push_back(std::stol(what.substr(6)));
+    }
+    return sizes;
+  }
+
+  long Cancels() {
+    const std::string status = sim.Query("status");
+    const std::size_t at = status.find(" cancels=");
+    return at == std::string::npos ? -1 : std::stol(status.substr(at + 9));
+  }
+
+  std::string trace_;
+  RecordingOwner owner_;
+};
+
+TEST_F(LanOutputTest, ARequestGoesOutInPiecesOf1024BytesWithItsProcessIdRequest) {
+  const std::size_t before = Writes().size();
+  auto slot = std::make_shared<ResultSlot>();
+  ASSERT_NE(Queue(std::vector<std::uint8_t>(2489, 'x'), false, slot), 0);
+  ASSERT_TRUE(WaitFor([&] { return slot->Value() != ResultSlot::kPending; }));
+  EXPECT_EQ(slot->Value(), 0);
+  const std::vector<long> writes = Writes();
+  ASSERT_GE(writes.size(), before);
+  EXPECT_EQ(std::vector<long>(writes.begin() + static_cast<std::ptrdiff_t>(before), writes.end()),
+            (std::vector<long>{1024, 1024, 452})) << "2489 bytes and the 11-byte process-id request";
+}
+
+// A printer that stops taking data: the write hangs in the library, and stopping the threads
+// (as a disable does) releases it with the close-path KwSendCancel instead of waiting for ever.
+TEST_F(LanOutputTest, StoppingTheThreadsReleasesAHungWrite) {
+  ASSERT_EQ(sim.Control("input stall"), "OK");
+  ASSERT_NE(Queue(std::vector<std::uint8_t>(400000, 'x'), true), 0);
+  ASSERT_TRUE(WaitFor([&] {
+    const DWORD started = link().GetWritePending();
+    return started != 0 && GetTickCount() - started > 300;
+  })) << "a write that hangs";
+  const long cancelsBefore = Cancels();
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(link().StopThreads(), 1);
+  EXPECT_LT(GetTickCount64() - start, 5000u);
+  EXPECT_EQ(link().GetWritePending(), 0u);
+  EXPECT_GT(Cancels(), cancelsBefore) << "the printer was told to drop what it holds";
+  ASSERT_EQ(sim.Control("input normal"), "OK");
 }
 
 TEST(LanChild, HoldsThePortMutex) {

@@ -109,14 +109,19 @@ void LinkOutputTest::TearDown() {
   SharedPortTest::TearDown();
 }
 
-std::int32_t LinkOutputTest::Queue(std::vector<std::uint8_t> bytes, bool async, std::shared_ptr<ResultSlot> slot) {
+std::unique_ptr<COutputRequest> MakeRawRequest(std::vector<std::uint8_t> bytes, bool async, OutputOwner* owner,
+                                               std::shared_ptr<ResultSlot> slot) {
   auto request = std::make_unique<COutputRequest>();
   request->bytes = std::move(bytes);
   request->kind = async ? kNotifyAsync : kNotifySync;
   request->wantsCompletion = async;
-  request->serviceObject = &owner_;
+  request->serviceObject = owner;
   request->slot = std::move(slot);
-  return link_.AddOutputRequest(std::move(request), true);
+  return request;
+}
+
+std::int32_t LinkOutputTest::Queue(std::vector<std::uint8_t> bytes, bool async, std::shared_ptr<ResultSlot> slot) {
+  return link_.AddOutputRequest(MakeRawRequest(std::move(bytes), async, &owner_, std::move(slot)), true);
 }
 
 std::int32_t LinkOutputTest::SyncSend(std::vector<std::uint8_t> bytes) {

@@ -35,6 +35,10 @@ class UsbPrinterRoute {
   std::string machineValue_;
 };
 
+// A request of `bytes` for `owner`: asynchronous (with completion) or synchronous into `slot`.
+std::unique_ptr<COutputRequest> MakeRawRequest(std::vector<std::uint8_t> bytes, bool async, OutputOwner* owner,
+                                               std::shared_ptr<ResultSlot> slot);
+
 enum class LinkKind { kSerial, kUsb, kParallel };
 std::string LinkKindName(LinkKind kind);
 

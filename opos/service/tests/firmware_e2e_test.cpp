@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "firmware_test_files.h"
 #include "printer_on_simulator.h"
 #include "pump.h"
 
@@ -22,38 +22,19 @@ constexpr DWORD kUpdateWaitMs = 60000;
 
 class FirmwareOnSimulatorTest : public testing::PrinterOnSimulatorTest {
  protected:
-  void TearDown() override {
-    for (const std::string& file : files_) DeleteFileA(file.c_str());
-    PrinterOnSimulatorTest::TearDown();
-  }
-  // A file in the temporary folder with `bytes`; its full path.
-  std::string MakeFile(const std::string& name, const std::string& bytes) {
-    char folder[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, folder);
-    const std::string path = std::string(folder) + id_ + "_" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    files_.push_back(path);
-    return path;
-  }
+  std::string MakeFile(const std::string& name, const std::string& bytes) { return files_.Make(name, bytes); }
   void OpenEnabled() {
     OpenOnSimulator();
     ASSERT_EQ(Enable(1), OPOS_SUCCESS);
   }
-  // The StatusUpdate values of the firmware update, in the order fired.
-  std::vector<std::string> FirmwareStatus() const {
-    std::vector<std::string> values;
-    for (const std::string& text : control->Texts()) {
-      if (text.rfind("StatusUpdate 2", 0) == 0 && text.size() == 17) values.push_back(text.substr(13));
-    }
-    return values;
-  }
+  std::vector<std::string> FirmwareStatus() const { return testing::FirmwareStatusValues(control->Texts()); }
   // The printer restarts once it has taken `count` bytes, as after a firmware write.
   bool RestartAfterReceiving(std::size_t count) {
     const bool received = PumpUntil([&] { return std::stoul("0" + sim.Query("received")) >= count; }, kWaitMs);
     return received && sim.Control("restart") == "OK";
   }
 
-  std::vector<std::string> files_;
+  testing::TempFiles files_{"fw" + std::to_string(GetCurrentProcessId())};
 };
 
 TEST_F(FirmwareOnSimulatorTest, CompareReadsThePrinterVersion) {

@@ -1,84 +1,19 @@
-// A LAN printer end to end in this process: the service object loads the KwLink32 stand-in
-// beside the test program, which reaches the printer simulator routed for the address.
+// Printing, events and recovery on a LAN printer through the service object.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "device_entry_key.h"
-#include "lan_route.h"
-#include "opos/service/c_pos_printer.h"
-#include "opos/service/property_index.h"
-#include "opos/service/result_codes.h"
-#include "pump.h"
-#include "simulator_fixture.h"
-#include "test_control_object.h"
+#include "lan_printer_fixture.h"
 
 namespace rz::opos {
 namespace {
 
 using harness::PumpUntil;
-using testing::DeviceEntryKey;
-using testing::TestControlObject;
+using LanPrintTest = testing::LanPrinterTest;
 
-constexpr DWORD kWaitMs = 15000;
-
-class LanPrintTest : public harness::SimulatorTest {
- protected:
-  harness::SimulatorProcess::Options SimulatorOptions() const override {
-    harness::SimulatorProcess::Options options;
-    options.interfaceKind = "lan";
-    options.extraArgs = {"--tcp", "0"};
-    return options;
-  }
-  void SetUp() override {
-    harness::SimulatorTest::SetUp();
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    control_ = new TestControlObject;
-    route_ = std::make_unique<harness::LanRoute>(sim.ControlPort());
-    ASSERT_TRUE(route_->IsValid());
-    key_ = std::make_unique<DeviceEntryKey>(
-        "RZ240LAN", std::vector<std::pair<std::string, std::string>>{{"IPAddress", route_->Address()},
-                                                                     {"ErrorRecoveryMode", "1"},
-                                                                     {"ResetTimeout", "15000"},
-                                                                     {"SendTimeout", "5000"}});
-    printer_ = std::make_unique<CPOSPrinter>();
-    ASSERT_EQ(printer_->OpenService("POSPrinter", key_->DeviceName(), control_), OPOS_SUCCESS);
-    ASSERT_EQ(printer_->ClaimDevice(1000), OPOS_SUCCESS);
-  }
-  void TearDown() override {
-    if (printer_) printer_->Close();
-    printer_.reset();
-    key_.reset();
-    route_.reset();
-    control_->Release();
-    CoUninitialize();
-    harness::SimulatorTest::TearDown();
-  }
-  long Enable(long enable) {
-    printer_->SetPropertyNumber(PIDX_DeviceEnabled, enable);
-    return printer_->Properties().ResultCode;
-  }
-  bool HasCall(const std::string& text) const {
-    const auto texts = control_->Texts();
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-  }
-  // Whether `later` was called after the first call of `first`.
-  bool CalledAfter(const std::string& first, const std::string& later) const {
-    const auto texts = control_->Texts();
-    const auto at = std::find(texts.begin(), texts.end(), first);
-    return at != texts.end() && std::find(at, texts.end(), later) != texts.end();
-  }
-
-  TestControlObject* control_ = nullptr;
-  std::unique_ptr<harness::LanRoute> route_;
-  std::unique_ptr<DeviceEntryKey> key_;
-  std::unique_ptr<CPOSPrinter> printer_;
-};
+constexpr DWORD kWaitMs = testing::kLanWaitMs;
 
 TEST_F(LanPrintTest, EnablePrintSynchronouslyAndAsynchronouslyAndDisable) {
   ASSERT_EQ(Enable(1), OPOS_SUCCESS);
@@ -139,11 +74,7 @@ TEST_F(LanPrintTest, AHungWriteEndsInAnErrorEventAndTheLinkRecovers) {
   std::string data;
   for (int i = 0; i < 400; ++i) data += std::string(200, 'x') + "\n";
   EXPECT_EQ(printer_->PrintNormal(2, data), OPOS_SUCCESS);
-  const auto errorCalled = [&] {
-    const auto texts = control_->Texts();
-    return std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Error ", 0) == 0; });
-  };
-  EXPECT_TRUE(PumpUntil(errorCalled, 3 * kWaitMs)) << "the asynchronous request's error event";
+  EXPECT_TRUE(PumpUntil([&] { return ErrorEventCalled(); }, 3 * kWaitMs)) << "the asynchronous request's error event";
   ASSERT_EQ(sim.Control("input normal"), "OK");
   EXPECT_TRUE(PumpUntil([&] { return printer_->GetState() == OPOS_S_IDLE; }, 3 * kWaitMs));
   EXPECT_EQ(Enable(0), OPOS_SUCCESS);

@@ -169,6 +169,7 @@ long LanLibrary::WritePort(long port, const BYTE* data, long count, long* sent) 
   if (sent != nullptr) *sent = 0;
   const std::shared_ptr<LanPort> p = Started() ? FindPort(port) : nullptr;
   if (p == nullptr || data == nullptr || sent == nullptr || count < 0) return 0;
+  TraceCall(("write:" + std::to_string(count)).c_str());
   const long cancelsBefore = CancelCount(p->address);
   long done = 0;
   long error = 0;
