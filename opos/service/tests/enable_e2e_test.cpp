@@ -82,6 +82,24 @@ TEST_F(EnableOnSimulatorTest, PoweredOffPrinterIsNoHardwareAndLeavesTheDeviceCla
   EXPECT_EQ(UsersOf(sim.PortName()), 0);
 }
 
+// With the recovery off, the initialise command is the enable's first request that waits for
+// its process-id answer: held back, it times the enable out.
+TEST_F(EnableOnSimulatorTest, InitialiseCommandWithoutAnswerTimesTheEnableOutWithThePortClosed) {
+  OpenOnSimulator("5000", "1000", {{"ErrorRecoveryMode", "0"}});
+  ASSERT_EQ(Enable(1), OPOS_SUCCESS);
+  ASSERT_EQ(Enable(0), OPOS_SUCCESS);
+  ASSERT_EQ(sim.Control("answers hold process-id"), "OK");
+  ASSERT_EQ(sim.Control("clear"), "OK");
+  EXPECT_EQ(Enable(1), OPOS_E_TIMEOUT);
+  EXPECT_NE(LogSummary().find("The initialise command failed"), std::string::npos) << LogSummary();
+  EXPECT_NE(RecordedCommands().find("ESC @"), std::string::npos) << RecordedCommands();
+  EXPECT_EQ(printer->GetDeviceEnabled(), 0);
+  EXPECT_EQ(UsersOf(sim.PortName()), 0) << "the port is closed";
+  EXPECT_TRUE(DevEnFree());
+  ASSERT_EQ(sim.Control("answers normal"), "OK");
+  EXPECT_EQ(Enable(1), OPOS_SUCCESS) << "enabled once the printer answers";
+}
+
 TEST_F(EnableOnSimulatorTest, SemaphoreHeldElsewhereTimesOutAfterThreeResetTimeouts) {
   OpenOnSimulator("100");
   CDeviceExchangeLocks drawer;

@@ -17,8 +17,13 @@ void AnswerGate::Normal() {
   held_.clear();
 }
 
+bool AnswerGate::Holds(const Output& answer) const {
+  const Bytes& b = answer.bytes;
+  return mode_ == Mode::Hold || (mode_ == Mode::HoldProcessIds && b.size() >= 2 && b[0] == 0x37 && b[1] == 0x22);
+}
+
 void AnswerGate::Pass(Output answer, TimePoint now) {
-  if (mode_ == Mode::Hold) {
+  if (Holds(answer)) {
     held_.push_back(std::move(answer));
     return;
   }

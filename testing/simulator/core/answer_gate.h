@@ -21,9 +21,11 @@ struct Output {
 
 class AnswerGate {
  public:
-  enum class Mode { Normal, Hold };
+  enum class Mode { Normal, Hold, HoldProcessIds };
 
   void Hold() { mode_ = Mode::Hold; }
+  // Keeps back only the answers to process-id requests (37 22 ...).
+  void HoldProcessIds() { mode_ = Mode::HoldProcessIds; }
   // Sends what was held (each after the set delay, counted from now) and stops holding.
   void Release(TimePoint now);
   // Stops holding and delaying; what was held is dropped.
@@ -47,6 +49,8 @@ class AnswerGate {
     TimePoint due;
     Output output;
   };
+  bool Holds(const Output& answer) const;
+
   Mode mode_ = Mode::Normal;
   Milliseconds delay_{0};
   std::vector<Output> held_;

@@ -46,6 +46,10 @@ std::string InputName(Printer::Input input) {
   return input == Printer::Input::Normal ? "normal" : input == Printer::Input::Slow ? "slow" : "stall";
 }
 
+std::string AnswerModeName(AnswerGate::Mode mode) {
+  return mode == AnswerGate::Mode::Normal ? "normal" : mode == AnswerGate::Mode::Hold ? "hold" : "hold-process-id";
+}
+
 std::string Status(const Printer& p) {
   const Conditions& c = p.CurrentConditions();
   std::ostringstream s;
@@ -56,7 +60,7 @@ std::string Status(const Printer& p) {
     << " fatal=" << Flag(c.fatal) << " usb=" << (p.Plugged() ? "plugged" : "unplugged")
     << " dsr=" << Flag(p.Dsr()) << " asb=" << Flag(p.AutoStatusEnabled())
     << " setting-mode=" << Flag(p.InUserSettingMode()) << " answers="
-    << (p.Answers().CurrentMode() == AnswerGate::Mode::Hold ? "hold" : "normal")
+    << AnswerModeName(p.Answers().CurrentMode())
     << " delay=" << p.Answers().Delay().count() << " input=" << InputName(p.InputMode())
     << " queued=" << p.Queued() << " interface=" << InterfaceName(p.Config().interface)
     << " serial=" << p.Config().serialNumber << " received=" << p.GetRecord().ReceivedCount()
@@ -73,10 +77,11 @@ std::string LptStatus(const Printer& p) {
 Reply AnswersCommand(Printer& p, const Words& w) {
   long ms = 0;
   if (w.size() == 2 && w[1] == "hold") p.Answers().Hold();
+  else if (w.size() == 3 && w[1] == "hold" && w[2] == "process-id") p.Answers().HoldProcessIds();
   else if (w.size() == 2 && w[1] == "release") p.Answers().Release(p.Now());
   else if (w.size() == 2 && w[1] == "normal") p.Answers().Normal();
   else if (w.size() == 3 && w[1] == "delay" && Number(w[2], ms)) p.Answers().SetDelay(Milliseconds(ms));
-  else return Err("usage: answers hold|release|normal|delay <ms>");
+  else return Err("usage: answers hold [process-id]|release|normal|delay <ms>");
   return Ok();
 }
 

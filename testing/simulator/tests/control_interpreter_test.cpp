@@ -117,6 +117,18 @@ TEST(Control, ReleaseSendsHeldAnswers) {
   EXPECT_EQ(bench.Take(), Hex("16"));
 }
 
+// Only the process-id answer is kept back; a status answer passes.
+TEST(Control, HoldingProcessIdsKeepsBackOnlyTheirAnswers) {
+  PrinterBench bench;
+  ControlInterpreter control(bench.printer(), std::nullopt);
+  bench.Take();
+  EXPECT_EQ(control.Execute("answers hold process-id").line, "OK");
+  EXPECT_EQ(bench.Send(Hex("1d 28 48 06 00 30 30 41 42 43 44")), Bytes{});
+  EXPECT_EQ(bench.Send(Hex("10 04 01")), Hex("16"));
+  EXPECT_EQ(control.Execute("answers release").line, "OK");
+  EXPECT_EQ(bench.Take(), Hex("37 22 41 42 43 44 00"));
+}
+
 TEST(Control, EmitSendsTheGivenBytes) {
   PrinterBench bench;
   ControlInterpreter control(bench.printer(), std::nullopt);
