@@ -1,5 +1,6 @@
 #include "opos/link/error_types.h"
 
+#include "opos/link/output_request.h"
 #include "opos/service/resource_ids.h"
 #include "opos/service/result_codes.h"
 
@@ -28,6 +29,7 @@ ResultCodes MapErrorToResultCode(std::int32_t errorType) {
     case kErrorCutterJam: return {OPOS_E_EXTENDED, 10008};
     case kErrorTimeout: return {OPOS_E_TIMEOUT, 0};
     case kErrorHeadHot: return {OPOS_E_EXTENDED, 10006};
+    case kErrorRequestWithdrawn: return {OPOS_E_BUSY, 0};
     default: return {OPOS_E_FAILURE, 0};
   }
 }

@@ -1,5 +1,7 @@
 #include "opos/link/output_queues.h"
 
+#include <algorithm>
+
 namespace rz::opos {
 
 std::int32_t OutputQueues::Add(std::unique_ptr<COutputRequest> request, bool normalQueue) {
@@ -60,6 +62,19 @@ void OutputQueues::DiscardQueued() {
   }
   std::lock_guard lock(normalLock_);
   DropFrom(normal_, false);
+}
+
+bool OutputQueues::Withdraw(std::int32_t outputId) {
+  std::scoped_lock lock(immediateLock_, normalLock_);
+  for (Queue* queue : {&immediate_, &normal_}) {
+    const auto found = std::find_if(queue->begin(), queue->end(),
+                                    [outputId](const auto& request) { return request->outputId == outputId; });
+    if (found != queue->end()) {
+      queue->erase(found);
+      return true;
+    }
+  }
+  return false;
 }
 
 void OutputQueues::AddWaitEntry(const COutputRequest& request, std::uint64_t now) {

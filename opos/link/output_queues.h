@@ -41,6 +41,8 @@ class OutputQueues {
   void ClearOutput();
   // Drops every queued request (the port closes); synchronous callers as above.
   void DiscardQueued();
+  // Takes `outputId`'s request out of its queue unsent; false when it is no longer queued.
+  bool Withdraw(std::int32_t outputId);
 
   void AddWaitEntry(const COutputRequest& request, std::uint64_t now);
   // Removes the oldest entry of `outputId`; false when none waits.

@@ -13,6 +13,9 @@ namespace rz::opos {
 // Error types a request can end with besides the printer's (error_types.h): the request
 // was dropped from its queue before it was sent (ClearOutput, the port closed). Maps to 111.
 inline constexpr std::int32_t kErrorRequestDropped = 11;
+// A synchronous caller took its request back unsent: it would wait behind an error event that
+// an application with frozen events cannot answer while it waits. Maps to 113.
+inline constexpr std::int32_t kErrorRequestWithdrawn = 12;
 
 // The result of a synchronous request, shared by its caller, which polls it, and the link,
 // which stores it once.

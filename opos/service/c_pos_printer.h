@@ -175,6 +175,9 @@ class CPOSPrinter final : public DeviceStateClient, private HiddenWindowHandler 
   // Drops output error events (queued or on their way to the window), answered clear.
   bool FlushOutputErrorEvent();
   std::size_t QueuedEventCount() const { return events_.Size(); }
+  // Events are frozen while an error event waits for the application's answer: the link's
+  // output waits until the application thaws them.
+  bool ErrorHeldByFrozenEvents();
 
   // The device state's view of this object (called from the link's threads).
   void FireStatusUpdate(std::int32_t internalCode) override;

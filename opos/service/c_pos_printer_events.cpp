@@ -109,6 +109,13 @@ bool CPOSPrinter::FlushOutputErrorEvent() {
   return removed != 0;
 }
 
+bool CPOSPrinter::ErrorHeldByFrozenEvents() {
+  if (!events_.Frozen()) return false;
+  if (events_.HoldsError()) return true;
+  std::lock_guard lock(pendingErrorsMutex_);
+  return !pendingErrors_.empty();
+}
+
 long CPOSPrinter::COFreezeEvents(long freeze) {
   constexpr std::string_view kName = "CPOSPrinter::COFreezeEvents";
   EnterMethod(kName, {{"Freeze", freeze}});

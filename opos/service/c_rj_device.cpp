@@ -82,10 +82,15 @@ std::int32_t CRJDevice::Send(std::unique_ptr<CPrintData> block, long asynchronou
   const std::int32_t id = Queue(std::move(request), normalQueue != 0);
   if (id == 0) return kRefused;
   if (outputId != nullptr) *outputId = id;
-  return AwaitResult(slot);
+  return AwaitResult(slot, id);
 }
 
-std::int32_t CRJDevice::AwaitResult(const std::shared_ptr<ResultSlot>& slot) const {
+OutputQueues* CRJDevice::LinkQueues() {
+  if (UsesLan()) return lanLink_ != nullptr ? &lanLink_->Queues() : nullptr;
+  return serialLink_ != nullptr ? &serialLink_->Queues() : nullptr;
+}
+
+std::int32_t CRJDevice::AwaitResult(const std::shared_ptr<ResultSlot>& slot, std::int32_t outputId) {
   const HWND window = owner_ != nullptr ? owner_->WindowHandle() : nullptr;
   for (;;) {
     std::int32_t value = slot->Value();
@@ -95,6 +100,13 @@ std::int32_t CRJDevice::AwaitResult(const std::shared_ptr<ResultSlot>& slot) con
       return value != ResultSlot::kPending ? value : kErrorRequestDropped;
     }
     DispatchOwnWindowMessages(window);
+    if (owner_ != nullptr && owner_->ErrorHeldByFrozenEvents()) {
+      OutputQueues* queues = LinkQueues();
+      if (queues != nullptr && queues->Withdraw(outputId)) {
+        owner_->WriteLog(kLogError, "  An error event waits on frozen events: the request is taken back", kKindError);
+        return kErrorRequestWithdrawn;
+      }
+    }
     Sleep(1);
   }
 }

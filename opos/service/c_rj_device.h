@@ -22,6 +22,7 @@ class CPOSPrinter;
 class CCommDevice;
 class CCommDeviceLAN;
 class OutputOwner;
+class OutputQueues;
 class ResultSlot;
 struct COutputRequest;
 struct EmitterValues;
@@ -155,8 +156,12 @@ class CRJDevice {
   bool UsesLan() const;
   // The synchronous wait: the result the link stores in the slot. A request the link let go
   // of without a result (dropped unsent) ends the wait with kErrorRequestDropped. Meanwhile
-  // the service object's own window messages run (an error event of earlier output).
-  std::int32_t AwaitResult(const std::shared_ptr<ResultSlot>& slot) const;
+  // the service object's own window messages run (an error event of earlier output); while
+  // such an event waits on frozen events, the request is taken back unsent
+  // (kErrorRequestWithdrawn) instead of waiting for ever.
+  std::int32_t AwaitResult(const std::shared_ptr<ResultSlot>& slot, std::int32_t outputId);
+  // The queues of the device's link.
+  OutputQueues* LinkQueues();
   // Queues on the device's link; the OutputID, or 0 when it was refused.
   std::int32_t Queue(std::unique_ptr<COutputRequest> request, bool normalQueue);
   // Sends one item block synchronously on the normal queue (DownloadNVBitmap).

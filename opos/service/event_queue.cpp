@@ -67,6 +67,12 @@ bool EventQueue::Frozen() const {
   return freezeEvents_ || coFreezeEvents_;
 }
 
+bool EventQueue::HoldsError() const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(records_.begin(), records_.end(),
+                     [](const Record& record) { return record->Kind() == kEventError; });
+}
+
 bool EventQueue::IsOutputError(const COPOSEvent& record) {
   return record.Kind() == kEventError && static_cast<const CErrorEventExt&>(record).ErrorLocus == OPOS_EL_OUTPUT;
 }

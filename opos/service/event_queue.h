@@ -34,6 +34,8 @@ class EventQueue {
   bool SetFreezeEvents(bool frozen);
   bool SetCOFreezeEvents(bool frozen);
   bool Frozen() const;
+  // Whether an error record is queued (its thread waits for the answer).
+  bool HoldsError() const;
 
   // ClearOutput: removes every output error record (answered clear) and every record of
   // another kind; error records of another locus stay.

@@ -97,6 +97,19 @@ TEST(OutputQueuesTest, DiscardDropsEverythingAndFailsSyncCallers) {
   EXPECT_EQ(queues.TakeNext(), nullptr);
 }
 
+TEST(OutputQueuesTest, WithdrawTakesOneQueuedRequestOutOfEitherQueueUntilItIsTaken) {
+  OutputQueues queues;
+  const std::int32_t first = queues.Add(BytesRequest({1}), true);
+  const std::int32_t second = queues.Add(BytesRequest({2}), true);
+  const std::int32_t immediate = queues.Add(BytesRequest({3}), false);
+  EXPECT_TRUE(queues.Withdraw(second));
+  EXPECT_TRUE(queues.Withdraw(immediate));
+  EXPECT_FALSE(queues.Withdraw(immediate)) << "withdrawn once";
+  ASSERT_NE(queues.TakeNext(), nullptr);
+  EXPECT_FALSE(queues.Withdraw(first)) << "taken by the link";
+  EXPECT_EQ(queues.TakeNext(), nullptr);
+}
+
 TEST(OutputQueuesTest, RetryQueuesWaitingRequestsOldestFirstAheadOfImmediateWithTheirIds) {
   OutputQueues queues;
   for (std::uint8_t first : {10, 11, 12}) {

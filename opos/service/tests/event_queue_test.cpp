@@ -53,6 +53,17 @@ TEST(EventQueueTest, EitherFreezeHoldsDeliveryBack) {
   EXPECT_NE(queue.StartDelivery(), 0u);
 }
 
+TEST(EventQueueTest, HoldsAnErrorOnlyWhileOneIsQueued) {
+  EventQueue queue;
+  std::shared_ptr<ErrorAnswer> answer;
+  queue.Add(OutputComplete(1));
+  EXPECT_FALSE(queue.HoldsError());
+  queue.Add(ErrorRecord(answer));
+  EXPECT_TRUE(queue.HoldsError());
+  EXPECT_TRUE(queue.FlushOutputErrorEvents());
+  EXPECT_FALSE(queue.HoldsError());
+}
+
 TEST(EventQueueTest, CancelledDeliveryGoesBackToTheHead) {
   EventQueue queue;
   queue.Add(OutputComplete(1));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "opos/service/hidden_window.h"
@@ -98,31 +99,68 @@ TEST_F(PrintOnSimulatorTest, WithheldAnswerTimesOutAfterSendTimeout) {
 
 // An asynchronous request times out waiting for its answer, so the data-output thread waits
 // for the application's answer to the error event, which is posted to the service object's
-// window; State is still idle, so a synchronous call is accepted meanwhile. Its wait runs the
-// window's messages: the error event is delivered, and the call's own request then goes out.
-TEST_F(PrintOnSimulatorTest, SynchronousCallWhileAnErrorEventWaitsForItsAnswerDeliversItAndCompletes) {
-  Enabled("1500");
-  printer->SetPropertyNumber(PIDXPtr_AsyncMode, 1);
-  ASSERT_EQ(sim.Control("answers hold"), "OK");
-  ASSERT_EQ(printer->PrintNormal(2, "Unanswered\n"), OPOS_SUCCESS);
-  // Wait (without running the window's messages) until the error event has been posted.
-  const HWND window = printer->WindowHandle();
-  const UINT queryRetry = ServiceMessages::Get().queryRetry;
-  MSG message;
-  const ULONGLONG start = GetTickCount64();
-  while (!PeekMessageA(&message, window, queryRetry, queryRetry, PM_NOREMOVE) && GetTickCount64() - start < kWaitMs) {
-    Sleep(10);
+// window; State is still idle, so a synchronous call is accepted meanwhile.
+class ErrorEventWaitTest : public PrintOnSimulatorTest {
+ protected:
+  // Returns once the error event is posted (the window's messages do not run meanwhile),
+  // with the printer answering again and AsyncMode back at 0.
+  void UnansweredAsynchronousRequestPostsItsErrorEvent(long freezeEvents) {
+    Enabled("1500");
+    printer->SetPropertyNumber(PIDX_FreezeEvents, freezeEvents);
+    printer->SetPropertyNumber(PIDXPtr_AsyncMode, 1);
+    ASSERT_EQ(sim.Control("answers hold"), "OK");
+    ASSERT_EQ(printer->PrintNormal(2, "Unanswered\n"), OPOS_SUCCESS);
+    const HWND window = printer->WindowHandle();
+    const UINT queryRetry = ServiceMessages::Get().queryRetry;
+    MSG message;
+    const ULONGLONG start = GetTickCount64();
+    while (!PeekMessageA(&message, window, queryRetry, queryRetry, PM_NOREMOVE) &&
+           GetTickCount64() - start < kWaitMs) {
+      Sleep(10);
+    }
+    ASSERT_TRUE(PeekMessageA(&message, window, queryRetry, queryRetry, PM_NOREMOVE)) << "no error event posted";
+    EXPECT_EQ(printer->GetState(), OPOS_S_IDLE);
+    ASSERT_EQ(sim.Control("answers normal"), "OK");
+    printer->SetPropertyNumber(PIDXPtr_AsyncMode, 0);
+    control->errorResponse = OPOS_ER_CLEAR;
   }
-  ASSERT_TRUE(PeekMessageA(&message, window, queryRetry, queryRetry, PM_NOREMOVE)) << "no error event posted";
-  EXPECT_EQ(printer->GetState(), OPOS_S_IDLE);
-  ASSERT_EQ(sim.Control("answers normal"), "OK");
-  printer->SetPropertyNumber(PIDXPtr_AsyncMode, 0);
-  control->errorResponse = OPOS_ER_CLEAR;
+  bool TimeOutErrorEventFired() const {
+    const auto texts = control->Texts();
+    return std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Error 112/", 0) == 0; });
+  }
+};
+
+// The call's wait runs the window's messages: the error event is delivered, and the call's
+// own request then goes out.
+TEST_F(ErrorEventWaitTest, SynchronousCallDeliversTheErrorEventAndCompletes) {
+  UnansweredAsynchronousRequestPostsItsErrorEvent(0);
   EXPECT_EQ(printer->PrintImmediate(2, "Synchronous\n"), OPOS_SUCCESS);
-  const auto texts = control->Texts();
-  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Error 112/", 0) == 0; }))
-      << "the time-out's error event reached the application during the call";
+  EXPECT_TRUE(TimeOutErrorEventFired()) << "the time-out's error event reached the application during the call";
   EXPECT_NE(RecordedCommands().find("TEXT \"Synchronous\""), std::string::npos) << RecordedCommands();
+}
+
+// With events frozen the error event cannot reach the application during the call: the
+// request is taken back unsent and the call answers 113. (Should the call wait, a watchdog
+// thaws the events after kWaitMs, so that the test fails instead of hanging.)
+TEST_F(ErrorEventWaitTest, SynchronousCallWhileEventsAreFrozenIsTakenBackUnsent) {
+  UnansweredAsynchronousRequestPostsItsErrorEvent(1);
+  const HANDLE returned = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread watchdog([&] {
+    if (WaitForSingleObject(returned, kWaitMs) == WAIT_TIMEOUT) printer->SetPropertyNumber(PIDX_FreezeEvents, 0);
+  });
+  const long result = printer->PrintNormal(2, "Synchronous\n");
+  SetEvent(returned);
+  watchdog.join();
+  CloseHandle(returned);
+  EXPECT_EQ(result, OPOS_E_BUSY);
+  EXPECT_FALSE(TimeOutErrorEventFired()) << "frozen events stay queued";
+  printer->SetPropertyNumber(PIDX_FreezeEvents, 0);
+  EXPECT_TRUE(PumpUntil([&] { return TimeOutErrorEventFired(); }, kWaitMs)) << "delivered once thawed";
+  ASSERT_TRUE(PumpUntil([&] { return printer->GetState() == OPOS_S_IDLE; }, kWaitMs)) << "the link went on";
+  EXPECT_EQ(printer->PrintNormal(2, "After thawing\n"), OPOS_SUCCESS);
+  const std::string commands = RecordedCommands();
+  EXPECT_NE(commands.find("TEXT \"After thawing\""), std::string::npos) << commands;
+  EXPECT_EQ(commands.find("TEXT \"Synchronous\""), std::string::npos) << "taken back unsent:\n" << commands;
 }
 
 }  // namespace
