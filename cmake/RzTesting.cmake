@@ -51,6 +51,25 @@ function(rz_test name)
                        PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT} ${lock})
 endfunction()
 
+# rz_wine_benchmark(<name> SOURCES ... [LIBS ...]): a GoogleTest program of the Windows tree that
+# measures a path end to end and prints figures; no ctest test. Named *_bench, in bin/ of the
+# tree beside the programs it starts, built by the target rz_wine_benchmarks (scripts/bench wine
+# runs them all).
+if(RZ_WINDOWS)
+  add_custom_target(rz_wine_benchmarks)
+endif()
+function(rz_wine_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT RZ_WINDOWS)
+    return()
+  endif()
+  add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
+  rz_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} GTest::gtest rz_test_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  add_dependencies(rz_wine_benchmarks ${name})
+endfunction()
+
 # rz_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark program (native trees), in
 # bench/ of the tree, built by the target rz_benchmarks (scripts/bench runs them all). A
 # benchmark labelled "baseline=<other benchmark>" is reported against that one.
