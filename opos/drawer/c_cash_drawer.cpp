@@ -3,6 +3,7 @@
 #include "com/bstr.h"
 #include "com/dispatch_call.h"
 #include "com/variant.h"
+#include "opos/drawer/prn_exch.h"
 #include "opos/drawer/resource_ids.h"
 #include "opos/link/decimal_text.h"
 #include "opos/service/descriptions.h"
@@ -38,8 +39,8 @@ bool KeyExists(const std::string& keyPath) {
 
 }  // namespace
 
-CCashDrawer::CCashDrawer(ports::PortSeam* seam, UsbExchange exchange)
-    : seam_(seam), exchange_(exchange), worker_([this](const win32::StopFlag& stop) { return Worker(stop); }) {
+CCashDrawer::CCashDrawer(ports::PortSeam* seam)
+    : seam_(seam), worker_([this](const win32::StopFlag& stop) { return Worker(stop); }) {
   LoadDescriptions();
 }
 
@@ -264,10 +265,10 @@ long CCashDrawer::SetDeviceEnabled(long enable) {
 }
 
 long CCashDrawer::Enable() {
-  if (settings_.usb != 0 && exchange_ != nullptr) {
-    const UsbExchangeResult exchanged = exchange_(deviceName_);
-    if (exchanged.result != 0) return exchanged.result;
-    if (!exchanged.port.empty()) settings_.Port = exchanged.port;
+  if (settings_.usb != 0) {
+    PrnExch exchange(seam_);
+    if (const int exchanged = exchange.Exchange(deviceName_); exchanged != OPOS_SUCCESS) return exchanged;
+    if (!exchange.Port().empty()) settings_.Port = exchange.Port();
   }
   if (const int opened = device_->OpenPort(settings_); opened != 0) return opened;
   device_->ClearResetFlag(DrawerNumber(settings_.DrawerNo));

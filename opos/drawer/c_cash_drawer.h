@@ -20,21 +20,12 @@ class PortSeam;
 
 namespace rz::opos {
 
-// The USB drawer's settings exchange with its printer at enable: 0 and the port text to take
-// (empty: keep the drawer's own), or an OPOS result code.
-struct UsbExchangeResult {
-  int result = 0;
-  std::string port;
-};
-using UsbExchange = UsbExchangeResult (*)(const std::string& drawerDeviceName);
-
 // The CashDrawer service object: one per control object. Events reach the control object on
 // the thread that called OpenService, through the device window.
 class CCashDrawer final : private CCDDeviceOwner {
  public:
-  // `seam` null: the port seam of this process. `exchange` null: no exchange (tests of the
-  // serial and parallel paths).
-  explicit CCashDrawer(ports::PortSeam* seam = nullptr, UsbExchange exchange = nullptr);
+  // `seam` null: the port seam of this process.
+  explicit CCashDrawer(ports::PortSeam* seam = nullptr);
   ~CCashDrawer();
   CCashDrawer(const CCashDrawer&) = delete;
   CCashDrawer& operator=(const CCashDrawer&) = delete;
@@ -77,7 +68,6 @@ class CCashDrawer final : private CCDDeviceOwner {
   int State() const { return state_.Get(); }
 
   ports::PortSeam* seam_;
-  UsbExchange exchange_;
   std::int32_t binaryConversion_ = 0;
   std::string checkHealthText_;
   std::int32_t claimed_ = 0;

@@ -39,6 +39,6 @@ const com::DispatchMember kMembers[] = {
 }  // namespace
 
 CashDrawerComObject::CashDrawerComObject()
-    : DispatchObject(kMembers, kCashDrawerSoDispatchId), drawer_(nullptr, nullptr) {}
+    : DispatchObject(kMembers, kCashDrawerSoDispatchId), drawer_(nullptr) {}
 
 }  // namespace rz::opos

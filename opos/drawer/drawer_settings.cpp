@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "opos/link/decimal_text.h"
+#include "opos/link/usb_printer_match.h"
 
 namespace rz::opos {
 namespace {
@@ -33,7 +34,8 @@ DrawerEntryReading ReadDrawerEntry(const DeviceEntrySource& entry) {
   settings.Port = Value(entry, "Port", "LPT1", &present);
   if (StartsWith(settings.Port, "USB")) {
     const std::optional<std::string> recorded = entry.UserValue("Port");
-    if (recorded && recorded->size() > 3) settings.Port = *recorded;
+    // The record names the printer by its serial number, which must fit the device window's port name.
+    if (recorded && recorded->size() > 3 && IsUsableSerialNumber(recorded->substr(3))) settings.Port = *recorded;
   }
   settings.OnTimer = Value(entry, "OnTimer", "20", &present);
   settings.OffTimer = Value(entry, "OffTimer", "80", &present);

@@ -7,6 +7,7 @@
 #include "opos/link/c_comm_device.h"
 #include "opos/link/c_printer_device_state.h"
 #include "opos/link/decimal_text.h"
+#include "opos/link/usb_pairing.h"
 #include "ports/overlapped_io.h"
 #include "opos/link/usb_printer_match.h"
 #include "opos/service/result_codes.h"
@@ -200,21 +201,11 @@ int CCommDevice::FindUsbDevice() {
 }
 
 int CCommDevice::ListUsbPrinters(std::vector<std::string>& instanceTexts) {
-  instanceTexts.clear();
-  const auto paths = UsbPaths();
-  if (!paths) return 3;
-  instanceTexts = UsbInstanceTexts(*paths, UsbVendorProduct());
-  return instanceTexts.empty() ? 2 : 1;
+  return ListUsbPrinterInstances(Seam(), UsbVendorProduct(), instanceTexts);
 }
 
 HANDLE CCommDevice::OpenUsbDevice(const std::string& portName) {
-  const auto paths = UsbPaths();
-  if (!paths) return nullptr;
-  const auto path = FindUsbPath(*paths, UsbVendorProduct(), portName);
-  if (!path) return nullptr;
-  const HANDLE handle = CreateFileA(path->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_OVERLAPPED, nullptr);
-  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+  return OpenUsbPrinterDevice(Seam(), UsbVendorProduct(), portName);
 }
 
 int CCommDevice::SetParallelMode(int mode) {

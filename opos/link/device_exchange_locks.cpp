@@ -1,4 +1,4 @@
-#include "opos/link/device_open.h"
+#include "opos/link/usb_pairing.h"
 
 namespace rz::opos {
 

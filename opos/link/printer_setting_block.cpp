@@ -24,15 +24,6 @@ bool HoldsAny(std::string_view value, std::initializer_list<std::string_view> pa
 
 char Flag(bool on) { return on ? '1' : '0'; }
 
-// A switch record from its eight characters, character 1 first.
-SwitchRecord Switch(std::uint8_t number, std::string_view characters) {
-  SwitchRecord record{number};
-  for (std::size_t i = 0; i < record.bits.size() && i < characters.size(); ++i) {
-    record.bits[i] = static_cast<usersetting::Bit>(characters[i]);
-  }
-  return record;
-}
-
 // Index (from `first`) of the first of `texts` that the value holds; `none` when none.
 int FirstHeld(std::string_view value, std::initializer_list<std::string_view> texts, int first, int none) {
   int index = first;
@@ -76,12 +67,12 @@ std::string PowerOnSwitch(const CPrinterSettings& s) { return std::string("00200
 char RecoveryCharacter(const CPrinterSettings& s) { return s.errorRecoveryMode == "1" ? '0' : '1'; }
 
 std::vector<SwitchRecord> Rz240Switches(const CPrinterSettings& s, bool serial) {
-  return {Switch(1, PowerOnSwitch(s)),
-          Switch(2, "22222221"),
-          Switch(8, "02222222"),
-          Switch(125, "22222220"),
-          Switch(126, std::string("221200") + Flag(s.pneSense) + RecoveryCharacter(s)),
-          Switch(127, std::string("22222") + Flag(s.cutAtCoverClose == "E") + '1' + (serial ? '0' : '2'))};
+  return {SwitchFromText(1, PowerOnSwitch(s)),
+          SwitchFromText(2, "22222221"),
+          SwitchFromText(8, "02222222"),
+          SwitchFromText(125, "22222220"),
+          SwitchFromText(126, std::string("221200") + Flag(s.pneSense) + RecoveryCharacter(s)),
+          SwitchFromText(127, std::string("22222") + Flag(s.cutAtCoverClose == "E") + '1' + (serial ? '0' : '2'))};
 }
 
 std::vector<ValueRecord> Rz240Values(const CPrinterSettings& s) {
@@ -103,9 +94,9 @@ bool IsKm738(std::string_view deviceName) {
 
 std::vector<SwitchRecord> GeneralSwitches(const CPrinterSettings& s, std::string_view deviceName, bool serial) {
   std::vector<SwitchRecord> switches = {
-      Switch(1, PowerOnSwitch(s)), Switch(2, "22222221"),
-      Switch(8, std::string("02") + Flag(s.bmCheckAtPowerOn != "E") + "22222")};
-  if (IsKm738(deviceName)) switches.push_back(Switch(125, std::string("2222") + Flag(s.autoLogoPrint != "E") + "222"));
+      SwitchFromText(1, PowerOnSwitch(s)), SwitchFromText(2, "22222221"),
+      SwitchFromText(8, std::string("02") + Flag(s.bmCheckAtPowerOn != "E") + "22222")};
+  if (IsKm738(deviceName)) switches.push_back(SwitchFromText(125, std::string("2222") + Flag(s.autoLogoPrint != "E") + "222"));
   std::string sw126;
   sw126 += Holds(deviceName, "KM735LAN") ? Flag(s.errorAlert == "E") : '2';
   sw126 += s.processId == "S" ? '0' : '1';
@@ -114,24 +105,15 @@ std::vector<SwitchRecord> GeneralSwitches(const CPrinterSettings& s, std::string
   sw126 += "00";
   sw126 += Flag(s.pneSense);
   sw126 += RecoveryCharacter(s);
-  switches.push_back(Switch(126, sw126));
-  switches.push_back(Switch(127, std::string(1, Flag(s.blackMarkEnabled == "T")) + "20" + Flag(s.bmFeedCut == "E") +
+  switches.push_back(SwitchFromText(126, sw126));
+  switches.push_back(SwitchFromText(127, std::string(1, Flag(s.blackMarkEnabled == "T")) + "20" + Flag(s.bmFeedCut == "E") +
                                      "222" + (serial ? Flag(s.batchPrint == "E") : '2')));
   return switches;
 }
 
 SwitchRecord GeneralSecondSwitch(const CPrinterSettings& s, bool serial) {
-  return Switch(125, std::string("22") + Flag(s.rollPaperUnitPE != "0") + "222" + Flag(s.rollPaperUnit != "0") +
+  return SwitchFromText(125, std::string("22") + Flag(s.rollPaperUnitPE != "0") + "222" + Flag(s.rollPaperUnit != "0") +
                          (serial ? '2' : Flag(s.batchPrint == "E")));
-}
-
-int ExactIndex(std::string_view value, std::initializer_list<std::string_view> texts, int first, int none) {
-  int index = first;
-  for (std::string_view text : texts) {
-    if (value == text) return index;
-    ++index;
-  }
-  return none;
 }
 
 std::vector<ValueRecord> GeneralValues(const CPrinterSettings& s, std::string_view deviceName, bool parallel) {
@@ -140,8 +122,8 @@ std::vector<ValueRecord> GeneralValues(const CPrinterSettings& s, std::string_vi
       Value(2, 7),
       Value(3, LineWidthCode(s.lineCharacters, parallel)),
       ValueRecord{5, DensityCode(s.printLevel)},
-      Value(6, ExactIndex(s.printSpeed, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}, 1, 9)),
-      Value(97, ExactIndex(s.powerSave, {"S", "1", "2"}, 0, 0)),
+      Value(6, ExactTextIndex(s.printSpeed, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}, 1, 9)),
+      Value(97, ExactTextIndex(s.powerSave, {"S", "1", "2"}, 0, 0)),
       ValueRecord{116, static_cast<std::int16_t>(s.capRec2Color == "F" ? 0x0001 : 0x0101)},
       ValueRecord{118, DensityCode(s.blackLevel)}};
   if (IsKm738(deviceName)) {
@@ -156,10 +138,10 @@ std::vector<ValueRecord> GeneralValues(const CPrinterSettings& s, std::string_vi
     values.push_back(Value(122, logo));
   }
   if (Holds(deviceName, "KM735LAN")) {
-    values.push_back(Value(125, ExactIndex(s.buzzerInterval, {"1", "2", "3", "4", "5"}, 1, 2)));
+    values.push_back(Value(125, ExactTextIndex(s.buzzerInterval, {"1", "2", "3", "4", "5"}, 1, 2)));
     values.push_back(Value(126, BuzzerRepetitionCode(s.buzzerRepetition, false)));
   }
-  if (s.dependCutCommand == "T") values.push_back(Value(127, ExactIndex(s.cuterMode, {"P", "F"}, 1, 0)));
+  if (s.dependCutCommand == "T") values.push_back(Value(127, ExactTextIndex(s.cuterMode, {"P", "F"}, 1, 0)));
   return values;
 }
 
@@ -179,8 +161,25 @@ void AppendGeneralBlock(const CPrinterSettings& s, std::string_view deviceName, 
 
 }  // namespace
 
+SwitchRecord SwitchFromText(std::uint8_t number, std::string_view characters) {
+  SwitchRecord record{number};
+  for (std::size_t i = 0; i < record.bits.size() && i < characters.size(); ++i) {
+    record.bits[i] = static_cast<usersetting::Bit>(characters[i]);
+  }
+  return record;
+}
+
+int ExactTextIndex(std::string_view value, std::initializer_list<std::string_view> texts, int first, int none) {
+  int index = first;
+  for (std::string_view text : texts) {
+    if (value == text) return index;
+    ++index;
+  }
+  return none;
+}
+
 std::uint8_t LineWidthCode(std::string_view lineCharacters, bool parallel) {
-  const int code = ExactIndex(lineCharacters, {"53", "48", "42", "36", "35", "32"}, 0, -1);
+  const int code = ExactTextIndex(lineCharacters, {"53", "48", "42", "36", "35", "32"}, 0, -1);
   constexpr std::array<std::uint8_t, 6> kCodes = {0x35, 0x30, 0x2A, 0x24, 0x23, 0x20};
   if (code < 0) return parallel ? 0x1E : 0x30;
   return kCodes[static_cast<std::size_t>(code)];

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
 #include "opos/service/printer_settings.h"
+#include "user_setting_commands.h"
 
 namespace rz::opos {
 
@@ -21,7 +23,12 @@ std::vector<std::uint8_t> BuildPrinterSettingBlock(const CPrinterSettings& setti
 // Appends the RZ240 block to `buffer`; `serialMarker` selects the serial-port variant.
 void BuildSerialSetting(const CPrinterSettings& settings, std::vector<std::uint8_t>& buffer, bool serialMarker);
 
-// The codes shared by both blocks.
+// A memory-switch record from its eight characters ('0', '1', '2' keep), character 1 first.
+usersetting::SwitchRecord SwitchFromText(std::uint8_t number, std::string_view characters);
+// Index (from `first`) of the first of `texts` the value equals; `none` when it equals none.
+int ExactTextIndex(std::string_view value, std::initializer_list<std::string_view> texts, int first, int none);
+
+// The codes shared by the blocks.
 std::uint8_t LineWidthCode(std::string_view lineCharacters, bool parallel);
 std::int16_t DensityCode(std::string_view value);
 std::uint8_t Rz240SpeedCode(std::string_view printSpeed);

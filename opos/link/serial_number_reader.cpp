@@ -21,7 +21,7 @@ SerialNumberReader::Outcome SerialNumberReader::Scan() {
   }
   if (end - first > kLongestNumber) return Outcome::kFailed;
   number_ = buffer_.substr(first, end - first);
-  return Outcome::kComplete;
+  return IsUsableSerialNumber(number_) ? Outcome::kComplete : Outcome::kFailed;
 }
 
 }  // namespace rz::opos

@@ -32,8 +32,16 @@ std::optional<std::string> UsbInstanceText(std::string_view devicePath, std::str
   if (hash == std::string_view::npos) return std::nullopt;
   std::string_view rest = devicePath.substr(hash + 1);
   rest = rest.substr(0, rest.find('#')).substr(0, 8);
-  if (rest.empty()) return std::nullopt;
+  if (rest.empty() || !IsUsableSerialNumber(rest)) return std::nullopt;
   return std::string(rest);
+}
+
+bool IsUsableSerialNumber(std::string_view serialNumber) {
+  if (serialNumber.size() > kLongestSerialNumber) return false;
+  for (const char c : serialNumber) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
 }
 
 std::int32_t InstanceNumber(std::string_view instanceText) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,14 @@ std::string_view UsbVendorProductTextOfModel(std::uint32_t modelNumber);
 // and product text, up to the next "#", at most 8 characters. Nullopt when the path does not
 // hold the vendor and product text (case-sensitive) or the instance text is empty.
 std::optional<std::string> UsbInstanceText(std::string_view devicePath, std::string_view vendorProduct);
+
+// The longest printer serial number: the drawer's 32-byte port name holds "USB", the number
+// and its end.
+inline constexpr std::size_t kLongestSerialNumber = 28;
+
+// Whether a printer's serial number can name a port and a registry value: printable ASCII,
+// at most kLongestSerialNumber characters.
+bool IsUsableSerialNumber(std::string_view serialNumber);
 
 // The leading decimal value of a text (0 when it has no leading digits).
 std::int32_t InstanceNumber(std::string_view instanceText);

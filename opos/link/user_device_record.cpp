@@ -1,5 +1,5 @@
 // The per-user device record under HKEY_CURRENT_USER.
-#include "opos/link/device_open.h"
+#include "opos/link/usb_pairing.h"
 #include "opos/link/user_record_paths.h"
 
 namespace rz::opos {

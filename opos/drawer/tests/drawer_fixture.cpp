@@ -8,7 +8,7 @@ namespace rz::opos::testing {
 
 DrawerEntryKey::DrawerEntryKey(const std::string& modelText,
                                const std::vector<std::pair<std::string, std::string>>& values)
-    : deviceName_(modelText + "DR1T" + std::to_string(GetCurrentProcessId())),
+    : deviceName_(modelText + "DR1_T" + std::to_string(GetCurrentProcessId())),
       keyPath_(CashDrawerKeyPath(deviceName_)) {
   win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, keyPath_);
   win32::CreateKey(HKEY_LOCAL_MACHINE, keyPath_);

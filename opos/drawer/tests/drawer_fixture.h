@@ -12,7 +12,8 @@
 namespace rz::opos::testing {
 
 // A CashDrawer device entry in the registry (64-bit view of HKEY_LOCAL_MACHINE) for the
-// lifetime of the object, named after a model text and this process; removed at the end.
+// lifetime of the object, named after a model text and this process as the printer's entry
+// (DeviceEntryKey) is, with "DR1" for "PRT"; removed at the end.
 class DrawerEntryKey {
  public:
   DrawerEntryKey(const std::string& modelText, const std::vector<std::pair<std::string, std::string>>& values);

@@ -114,6 +114,20 @@ TEST_F(DrawerSerialTest, PrinterOffAtEnableIsNoHardware) {
   EXPECT_EQ(UsersOf(sim.PortName()), 0) << "the port was given back";
 }
 
+// The port already set up by the printer's service object: the drawer still asks for DSR.
+TEST_F(DrawerSerialTest, PrinterOffWhileThePrinterHoldsThePortIsNoHardware) {
+  OpenOnSimulator();
+  ASSERT_EQ(Enable(1), OPOS_SUCCESS);
+  OpenDrawerObject("F");
+  sim.Control("power off");
+  ASSERT_TRUE(harness::PumpUntil([&] { return sim.Query("dsr") == "0"; }, kWaitMs));
+  EXPECT_EQ(EnableDrawer(1), OPOS_E_NOHARDWARE);
+  EXPECT_EQ(drawer->GetPropertyNumber(3), 0);
+  EXPECT_EQ(UsersOf(sim.PortName()), 1) << "the drawer gave its use back; the printer keeps the port";
+  sim.Control("power on");
+  EXPECT_EQ(Enable(0), OPOS_SUCCESS);
+}
+
 TEST_F(DrawerSerialTest, PulseAfterASuspendsForceCloseFindsNoPort) {
   OpenDrawerObject("F");
   ASSERT_EQ(EnableDrawer(1), OPOS_SUCCESS);

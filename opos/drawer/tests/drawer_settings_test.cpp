@@ -64,7 +64,11 @@ TEST(DrawerEntryTest, UsbPortTakesThePerUserRecordWhenItNamesASerial) {
     const char* port;
   };
   for (const Case& c : {Case{"USB", "USB00000002", "USB00000002"}, Case{"USB123", "USB", "USB123"},
-                        Case{"USB123", nullptr, "USB123"}, Case{"COM1", "USB00000002", "COM1"}}) {
+                        Case{"USB123", nullptr, "USB123"}, Case{"COM1", "USB00000002", "COM1"},
+                        // the serial must fit the device window's port name and be printable
+                        Case{"USB123", "USB1234567890123456789012345678", "USB1234567890123456789012345678"},
+                        Case{"USB123", "USB12345678901234567890123456789", "USB123"},
+                        Case{"USB123", "USB12\t34", "USB123"}}) {
     FakeDeviceEntry entry;
     entry.machine["Port"] = c.machine;
     if (c.user != nullptr) entry.user["Port"] = c.user;

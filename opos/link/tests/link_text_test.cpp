@@ -107,8 +107,31 @@ TEST(SerialNumberReaderTest, FiveReadsWithoutAnswerOrEndlessNumberFail) {
   EXPECT_EQ(Feed(silent, ""), Outcome::kFailed);
 
   SerialNumberReader endless;
-  EXPECT_EQ(Feed(endless, "7a" + std::string(64, 'N')), Outcome::kNeedMore);
+  EXPECT_EQ(Feed(endless, "7a" + std::string(28, 'N')), Outcome::kNeedMore);
   EXPECT_EQ(Feed(endless, "N"), Outcome::kFailed);
+}
+
+// The number names a port ("USB" and the number in the drawer's 32-byte port name) and is
+// stored as a registry value: printable ASCII, at most 28 characters.
+TEST(SerialNumberReaderTest, NumberThatCannotNameAPortFails) {
+  const struct {
+    std::string answer;
+    Outcome outcome;
+  } cases[] = {
+      {"7a" + std::string(28, '9') + "\r", Outcome::kComplete},
+      {"7a" + std::string(29, '9') + "\r", Outcome::kFailed},
+      {"7aAB 12~\r", Outcome::kComplete},
+      {"7aAB\x1B" "12\r", Outcome::kFailed},
+      {"7aAB\xC3\xA9\r", Outcome::kFailed},
+      {"7aAB\x7F\r", Outcome::kFailed},
+  };
+  for (const auto& c : cases) {
+    SerialNumberReader reader;
+    EXPECT_EQ(Feed(reader, c.answer), c.outcome) << c.answer;
+  }
+  constexpr std::string_view kModel = "vid_2b9d&pid_7a08";
+  EXPECT_FALSE(UsbInstanceText("usb#vid_2b9d&pid_7a08#AB\x01" "1#{28d78fad}", kModel).has_value());
+  EXPECT_EQ(UsbInstanceText("usb#vid_2b9d&pid_7a08#AB 1#{28d78fad}", kModel).value_or(""), "AB 1");
 }
 
 TEST(UserRecordPathsTest, DrawerAndPairedPaths) {
