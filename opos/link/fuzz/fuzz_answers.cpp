@@ -1,10 +1,12 @@
 // The printer's answers: the answer grammar byte by byte (with reads that bring nothing), the
-// automatic status blocks applied to the device's flags, and the serial-number answer.
+// automatic status blocks applied to the device's flags, the serial-number answer and the
+// RESET3 and power-on answer matches.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "opos/link/answer_parser.h"
+#include "opos/link/reset_answer_match.h"
 #include "opos/link/serial_number_reader.h"
 #include "opos/link/status_block.h"
 #include "testing/fuzz/fuzz_support.h"
@@ -75,14 +77,29 @@ void ReadSerialNumber(FuzzedDataProvider& input) {
   Check(reader.SerialNumber().size() <= SerialNumberReader::kLongestNumber);
 }
 
+// Both fixed-answer matches over the same bytes: a match never runs past its answer.
+void MatchAnswers(FuzzedDataProvider& input) {
+  AnswerMatch reset = Reset3AnswerMatch(), notice = PowerOnNoticeMatch();
+  for (const std::uint8_t byte : input.ConsumeRemainingBytes<std::uint8_t>()) {
+    for (AnswerMatch* match : {&reset, &notice}) {
+      if (match->Complete()) continue;
+      const std::size_t before = match->Matched();
+      const bool taken = match->Feed(byte);
+      Check(match->Matched() <= 3);
+      Check(!taken || match->Matched() >= 1);
+      Check(taken || match->Matched() <= before);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider input(bytes, size);
-  if (input.ConsumeBool()) {
-    ReadSerialNumber(input);
-  } else {
-    ParseAnswers(input);
+  switch (input.ConsumeIntegralInRange<int>(0, 2)) {
+    case 0: ReadSerialNumber(input); break;
+    case 1: ParseAnswers(input); break;
+    default: MatchAnswers(input); break;
   }
   return 0;
 }
