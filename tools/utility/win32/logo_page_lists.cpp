@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "list_sort_marks.h"
 #include "logo_page_ids.h"
 #include "logo_page_state.h"
 #include "wide_text.h"
@@ -209,19 +210,7 @@ void LogoPage::SortAndFill(HWND list, int column) {
     SortListItems(registered_, 0, count - 1, KeyGreater{column}, direction);
     for (int row = 0; row < count; ++row) SetCell(list, row, 0, LogoKeyText(registered_[static_cast<size_t>(row)]));
   }
-  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
-  const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < columns; ++i) {
-    HDITEMW item{};
-    item.mask = HDI_FORMAT | HDI_IMAGE;
-    SendMessageW(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-    item.fmt &= ~(HDF_IMAGE | HDF_BITMAP_ON_RIGHT);
-    if (i == column) {
-      item.fmt |= HDF_IMAGE | HDF_BITMAP_ON_RIGHT;
-      item.iImage = direction;
-    }
-    SendMessageW(header, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&item));
-  }
+  MarkSortedColumn(list, column, direction);
   direction = direction == 0 ? 1 : 0;
   flags.listChangeHandling = handling;
 }
