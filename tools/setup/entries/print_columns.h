@@ -1,5 +1,5 @@
 #pragma once
-// The print-columns choices of the main dialog (combo 1005) and the language spec's effect on
+// The print-columns choices of the main dialog (combo 1005) and the language setting's effect on
 // the entry.
 #include <string>
 #include <vector>

@@ -21,7 +21,7 @@ std::uint8_t Rz240WidthFromIndex(int index, bool fontCAbsent);
 std::uint8_t Rz240WidthFromEntry(std::string_view recLineCharsList, std::string_view recLineChars);
 // Other models' print width from the print-columns index.
 std::uint8_t OtherWidthFromIndex(Model model, int index, bool fontCAbsent);
-// Language spec ("0".."4" or its name) -> 0..4; else 1.
+// Language setting ("0".."4" or its name) -> 0..4; else 1.
 std::uint8_t LanguageValue(std::string_view text);
 // Error alert ("N"/"None", "O"/"One Time", "C"/"Continuous") -> 1..3; none 1.
 std::uint8_t ErrorAlertValue(std::string_view text);

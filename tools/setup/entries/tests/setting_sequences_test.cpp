@@ -8,17 +8,17 @@ namespace rz::setup {
 namespace {
 
 // "1D 28 'IN' 00": hex bytes and quoted characters.
-Bytes B(const std::string& spec) {
+Bytes B(const std::string& text) {
   Bytes out;
-  for (std::size_t i = 0; i < spec.size();) {
-    if (spec[i] == ' ') {
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == ' ') {
       ++i;
-    } else if (spec[i] == '\'') {
-      const std::size_t end = spec.find('\'', i + 1);
-      out.insert(out.end(), spec.begin() + i + 1, spec.begin() + end);
+    } else if (text[i] == '\'') {
+      const std::size_t end = text.find('\'', i + 1);
+      out.insert(out.end(), text.begin() + i + 1, text.begin() + end);
       i = end + 1;
     } else {
-      out.push_back(static_cast<uint8_t>(std::stoi(spec.substr(i, 2), nullptr, 16)));
+      out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
       i += 2;
     }
   }
