@@ -10,11 +10,11 @@ else()
 endif()
 include(GoogleTest)
 
-# rz_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name] [NO_MAIN]
+# rz_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name ...] [NO_MAIN]
 #         [ENVIRONMENT VAR=value ...])
 # One GoogleTest program; every test case becomes a ctest test labelled native or wine.
 function(rz_test name)
-  cmake_parse_arguments(T "NO_MAIN" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "NO_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -32,14 +32,15 @@ function(rz_test name)
     set(kind native)
   endif()
   # gtest_discover_tests (CMake 3.25) expands PROPERTIES seven times, each taking one backslash
-  # off an escaped ';'; unescaped, a second label would split the list and lose TIMEOUT.
+  # off an escaped ';'; unescaped, a second label or lock would split the list and lose TIMEOUT.
   string(REPEAT "\\" 7 escape)
   set(labels ${kind} ${T_LABELS})
   list(JOIN labels "${escape};" labels)
   set(lock)
   if(T_RESOURCE_LOCK)
     # Tests that share machine-wide state (a COM registration, the Wine spooler) take turns.
-    set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    list(JOIN T_RESOURCE_LOCK "${escape};" locks)
+    set(lock RESOURCE_LOCK "${locks}")
   endif()
   if(T_ENVIRONMENT)
     list(JOIN T_ENVIRONMENT "${escape};" environment)

@@ -52,20 +52,28 @@ bool IsProcessRunning(std::string_view fileName) {
   return found;
 }
 
-int EndProcessesOf(const std::string& imagePath) {
+std::vector<unsigned long> ProcessIdsOf(const std::string& imagePath) {
   const std::wstring wanted = win32::AnsiToUtf16(imagePath);
   const std::wstring fileName = FileNameOf(wanted);
-  int ended = 0;
+  std::vector<unsigned long> ids;
   ForEachProcess([&](const PROCESSENTRY32W& entry) {
     if (!SameText(FileNameOf(entry.szExeFile), fileName)) return true;
-    win32::UniqueHandle process(
-        OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, entry.th32ProcessID));
-    if (process && SameText(ImagePathOf(process.Get()), wanted) && TerminateProcess(process.Get(), 0)) {
+    win32::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+    if (process && SameText(ImagePathOf(process.Get()), wanted)) ids.push_back(entry.th32ProcessID);
+    return true;
+  });
+  return ids;
+}
+
+int EndProcessesOf(const std::string& imagePath) {
+  int ended = 0;
+  for (unsigned long id : ProcessIdsOf(imagePath)) {
+    win32::UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+    if (process && TerminateProcess(process.Get(), 0)) {
       WaitForSingleObject(process.Get(), kEndWaitMs);
       ++ended;
     }
-    return true;
-  });
+  }
   return ended;
 }
 

@@ -5,9 +5,11 @@
 #include <sstream>
 
 #include "beside_program.h"
+#include "process_list.h"
 #include "resource.h"
 #include "timers.h"
 #include "wait_until.h"
+#include "win32/text.h"
 
 namespace rz::qsetup::testing {
 namespace {
@@ -80,7 +82,61 @@ BOOL CALLBACK FindWindowOf(HWND window, LPARAM data) {
   return FALSE;
 }
 
+struct ActiveSearch {
+  DWORD pid;
+  HWND found;
+};
+
+// A visible, enabled top-level window of the process: the dialog a person would answer.
+BOOL CALLBACK FindActiveWindowOf(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<ActiveSearch*>(data);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != s->pid || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+  s->found = window;
+  return FALSE;
+}
+
 }  // namespace
+
+SetupToolProcess::~SetupToolProcess() {
+  if (process_ == nullptr) return;
+  if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
+  WaitForSingleObject(process_, 10000);
+  CloseHandle(process_);
+}
+
+std::wstring SetupToolProcess::WaitForDialog() {
+  const std::string program = win32::Utf16ToUtf8(OposFolder() + L"RZPrinterSetup.exe");
+  HWND dialog = nullptr;
+  harness::WaitUntil([&] {
+    if (process_ == nullptr) {
+      const std::vector<unsigned long> ids = ProcessIdsOf(program);
+      if (ids.empty()) return false;
+      id_ = ids.front();
+      process_ = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id_);
+    }
+    dialog = ActiveDialog();
+    return dialog != nullptr;
+  });
+  return dialog == nullptr ? std::wstring() : TextOf(dialog);
+}
+
+bool SetupToolProcess::CancelUntilEnded() {
+  if (process_ == nullptr) return false;
+  return harness::WaitUntil([&] {
+    if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) return true;
+    HWND dialog = ActiveDialog();
+    if (dialog != nullptr) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return WaitForSingleObject(process_, 100) == WAIT_OBJECT_0;
+  });
+}
+
+HWND SetupToolProcess::ActiveDialog() const {
+  ActiveSearch search{id_, nullptr};
+  EnumWindows(FindActiveWindowOf, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 Medium::Medium(const std::wstring& rootName, bool withGuide) : root_(TempFolder() + rootName + L"\\") {
   DeleteTree(root_);

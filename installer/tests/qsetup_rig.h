@@ -32,6 +32,27 @@ class Medium {
 std::wstring OposFolder();
 void ClearOposFolder();
 
+// The setup tool qsetup started from the OPOS folder, closed as a person closes it.
+class SetupToolProcess {
+ public:
+  SetupToolProcess() = default;
+  ~SetupToolProcess();
+  SetupToolProcess(const SetupToolProcess&) = delete;
+  SetupToolProcess& operator=(const SetupToolProcess&) = delete;
+
+  // Waits until RZPrinterSetup.exe of the OPOS folder runs and shows a dialog; its caption, or
+  // empty when it never does.
+  std::wstring WaitForDialog();
+  // Cancels its dialogs one by one (as Esc does) until it ends; false when it does not end.
+  bool CancelUntilEnded();
+
+ private:
+  HWND ActiveDialog() const;
+
+  DWORD id_ = 0;
+  HANDLE process_ = nullptr;
+};
+
 // qsetup run as a person runs it, its boxes recorded (answered with `answer`); ended with the test.
 class QsetupProcess {
  public:

@@ -2,8 +2,10 @@
 // its boxes recorded, the sequencer's timer ticked by the test.
 #include <gtest/gtest.h>
 
+#include "process_list.h"
 #include "qsetup_rig.h"
 #include "resource.h"
+#include "routed_printer.h"
 #include "system_state.h"
 #include "timers.h"
 #include "wait_until.h"
@@ -23,16 +25,6 @@ const std::string kReboot = "Reboot|SetupPromptReboot";
 
 bool Visible(HWND window) { return window != nullptr && IsWindowVisible(window); }
 
-// Closes every setup tool stand-in a test left running.
-void EndSetupToolStandIns() {
-  for (int i = 0; i < 10; ++i) {
-    HWND tool = FindWindowW(L"RZPrinterSetupStandIn", nullptr);
-    if (tool == nullptr) return;
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(tool, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
-  }
-}
-
 class QsetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,7 +32,6 @@ class QsetupTest : public ::testing::Test {
     ClearOposFolder();
   }
   void TearDown() override {
-    EndSetupToolStandIns();
     DeletePrinterNamed(L"RZ240");
     ClearOposFolder();
   }
@@ -240,41 +231,34 @@ class SharedPorts {
   HANDLE other_ = nullptr;
 };
 
-std::string FileText(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  char text[1024] = {};
-  DWORD got = 0;
-  ReadFile(file, text, sizeof text - 1, &got, nullptr);
-  CloseHandle(file);
-  return std::string(text, got);
-}
-
 TEST_F(QsetupTest, OposInstallEndsTheOposSharedPortsAndWaitsForTheSetupTool) {
   SharedPorts sharedPorts;
   ASSERT_TRUE(sharedPorts.Started());
+  // Device entries the medium's OPOS setup program leaves, for the setup tool to list.
+  rz::testing::SeededEntries entries;
+  entries.Seed("RZ240SER");
+  entries.Seed("RZ240USB");
   Medium medium(L"rz-medium-opos");
   ASSERT_TRUE(qsetup.Start(medium.Program()));
   HWND wizard = ThroughWizard(IDC_OPOS_DRIVER);
   WaitBoxOver(wizard);
-  const std::wstring started = OposFolder() + L"RZPrinterSetup.started";
-  ASSERT_TRUE(qsetup.TickUntil([&] { return !FileText(started).empty(); }));
+  const std::string setupTool = win32::Utf16ToUtf8(OposFolder() + L"RZPrinterSetup.exe");
+  ASSERT_TRUE(qsetup.TickUntil([&] { return !ProcessIdsOf(setupTool).empty(); }));
   EXPECT_TRUE(sharedPorts.OposOnesEnded());
   EXPECT_TRUE(sharedPorts.OtherRuns());
   EXPECT_EQ(medium.SetupLog(), "install\n");
-  EXPECT_EQ(win32::Utf8ToUtf16(FileText(started)), OposFolder() + L"RZPrinterSetup.exe\n");
   EXPECT_FALSE(Visible(qsetup.WindowWith(IDC_WAIT_TEXT)));
 
+  // The setup tool's printer selection, two interfaces to choose from.
+  SetupToolProcess tool;
+  EXPECT_EQ(tool.WaitForDialog(), L"POS Printer Select");
   // The wizard comes back only once the setup tool has ended.
   for (int i = 0; i < 5; ++i) {
     qsetup.Tick();
     Sleep(50);
   }
   EXPECT_FALSE(Visible(wizard));
-  HWND tool = FindWindowW(L"RZPrinterSetupStandIn", nullptr);
-  ASSERT_NE(tool, nullptr);
-  PostMessageW(tool, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(tool.CancelUntilEnded());
   ASSERT_TRUE(qsetup.TickUntil([&] { return Visible(wizard); }));
   EXPECT_FALSE(Checked(wizard, IDC_OPOS_DRIVER));
   EXPECT_EQ(qsetup.Boxes(), (std::vector<std::string>{kConnect, kConnected, kPower}));
