@@ -39,7 +39,8 @@ function(rz_test name)
   set(lock)
   if(T_RESOURCE_LOCK)
     # Tests that share machine-wide state (a COM registration, the Wine spooler) take turns.
-    list(JOIN T_RESOURCE_LOCK "${escape};" locks)
+    # One backslash more: ${lock} is expanded unquoted once before the seven.
+    list(JOIN T_RESOURCE_LOCK "${escape}\\;" locks)
     set(lock RESOURCE_LOCK "${locks}")
   endif()
   if(T_ENVIRONMENT)
