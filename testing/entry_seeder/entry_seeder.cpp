@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "device_entries_lock.h"
 #include "win32/registry.h"
 
 namespace rz::testing {
@@ -50,6 +51,7 @@ bool SeedPrinterEntry(const std::string& deviceName, const std::map<std::string,
     values["Port"] = "LPT1";
   }
   for (const auto& [name, value] : overrides) values[name] = value;
+  harness::DeviceEntriesLock lock;
   bool written = win32::CreateKey(HKEY_LOCAL_MACHINE, kPrinters + deviceName);
   for (const auto& [name, value] : values) {
     written = win32::WriteStringValue(HKEY_LOCAL_MACHINE, kPrinters + deviceName, name, value) && written;
@@ -58,11 +60,13 @@ bool SeedPrinterEntry(const std::string& deviceName, const std::map<std::string,
 }
 
 bool SeedDrawerEntry(const std::string& drawerName, const std::string& port) {
+  harness::DeviceEntriesLock lock;
   return win32::WriteStringValue(HKEY_LOCAL_MACHINE, kDrawers + drawerName, "", "OPOS.CASHDRAWER.SO.PX.RZDSO.1") &&
          win32::WriteStringValue(HKEY_LOCAL_MACHINE, kDrawers + drawerName, "Port", port);
 }
 
 void RemoveEntries(const std::string& deviceName) {
+  harness::DeviceEntriesLock lock;
   win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, kPrinters + deviceName);
   win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, kDrawers + Replace(deviceName, "PRT", "DR1"));
   win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, kDrawers + Replace(deviceName, "PRT", "DR2"));

@@ -1,6 +1,7 @@
 #include "control_fixture.h"
 
 #include "com/class_factory.h"
+#include "device_entries_lock.h"
 #include "com/dispatch_call.h"
 #include "opos/control/pos_printer_ctrl.h"
 #include "opos/service/device_entry.h"
@@ -25,12 +26,14 @@ std::string ClassKey() {
 TestDeviceEntry::TestDeviceEntry(std::optional<std::string> progId, std::optional<std::string> logicalName)
     : name_("RZCOTEST_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(NextEntryNumber())),
       logicalName_(std::move(logicalName)) {
+  harness::DeviceEntriesLock lock;
   win32::CreateKey(HKEY_LOCAL_MACHINE, PosPrinterKeyPath(name_));
   if (progId) win32::WriteStringValue(HKEY_LOCAL_MACHINE, PosPrinterKeyPath(name_), "", *progId);
   if (logicalName_) win32::WriteStringValue(HKEY_LOCAL_MACHINE, ClassKey(), *logicalName_, name_);
 }
 
 TestDeviceEntry::~TestDeviceEntry() {
+  harness::DeviceEntriesLock lock;
   win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, PosPrinterKeyPath(name_));
   if (logicalName_) win32::DeleteValue(HKEY_LOCAL_MACHINE, ClassKey(), *logicalName_);
 }

@@ -2,6 +2,7 @@
 
 #include "opos/drawer/c_cd_device.h"
 #include "opos/drawer/drawer_settings.h"
+#include "device_entries_lock.h"
 #include "win32/registry.h"
 
 namespace rz::opos::testing {
@@ -10,6 +11,7 @@ DrawerEntryKey::DrawerEntryKey(const std::string& modelText,
                                const std::vector<std::pair<std::string, std::string>>& values)
     : deviceName_(modelText + "DR1_T" + std::to_string(GetCurrentProcessId())),
       keyPath_(CashDrawerKeyPath(deviceName_)) {
+  harness::DeviceEntriesLock lock;
   win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, keyPath_);
   win32::CreateKey(HKEY_LOCAL_MACHINE, keyPath_);
   win32::WriteStringValue(HKEY_LOCAL_MACHINE, keyPath_, "DeviceName", deviceName_);
@@ -17,6 +19,7 @@ DrawerEntryKey::DrawerEntryKey(const std::string& modelText,
 }
 
 DrawerEntryKey::~DrawerEntryKey() {
+  harness::DeviceEntriesLock lock;
   win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, keyPath_);
   win32::DeleteKeyTree(HKEY_CURRENT_USER, keyPath_);
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "opos/service/device_entry.h"
+#include "device_entries_lock.h"
 #include "win32/registry.h"
 
 namespace rz::opos::testing {
@@ -15,6 +16,7 @@ DeviceEntryKey::DeviceEntryKey(const std::string& modelText,
                                const std::vector<std::pair<std::string, std::string>>& values)
     : deviceName_(modelText + "PRT_T" + std::to_string(GetCurrentProcessId())),
       keyPath_(PosPrinterKeyPath(deviceName_)) {
+  harness::DeviceEntriesLock lock;
   win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, keyPath_);
   win32::CreateKey(HKEY_LOCAL_MACHINE, keyPath_);
   win32::WriteStringValue(HKEY_LOCAL_MACHINE, keyPath_, "", "OPOS.POSPRINTER.SO.PX.RZ.1");
@@ -22,6 +24,7 @@ DeviceEntryKey::DeviceEntryKey(const std::string& modelText,
 }
 
 DeviceEntryKey::~DeviceEntryKey() {
+  harness::DeviceEntriesLock lock;
   win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, keyPath_);
   win32::DeleteKeyTree(HKEY_CURRENT_USER, keyPath_);
 }

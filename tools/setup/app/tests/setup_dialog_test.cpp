@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "device_entries_lock.h"
 #include "device_registry.h"
 #include "entry_seeder.h"
 #include "routed_printer.h"
@@ -78,6 +79,8 @@ class SetupDialogTest : public ::testing::Test {
     return texts;
   }
 
+  // The dialog lists the POSPrinter key.
+  harness::DeviceEntriesLock lock_;
   testing::SeededEntries entries_;
   testing::RoutedPrinter printer_;
   harness::SimulatorProcess& sim_ = printer_.Sim();

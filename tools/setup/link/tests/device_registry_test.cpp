@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device_entries_lock.h"
 #include "entry_seeder.h"
 #include "win32/registry.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 class DeviceRegistryTest : public ::testing::Test {
  protected:
+  // The test lists the POSPrinter key.
+  harness::DeviceEntriesLock lock_;
   void TearDown() override {
     for (const std::string& name : names_) testing::RemoveEntries(name);
   }
