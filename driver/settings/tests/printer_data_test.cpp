@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data_table.h"
 #include "memory_store.h"
 #include "printer_data.h"
 #include "settings_test_base.h"
@@ -35,16 +36,28 @@ TEST_F(PrinterDataTest, DefaultRecordFromDataFileAndIni) {
   EXPECT_EQ(+r.defaultMargins[2], 30);
   EXPECT_EQ(+r.halftone[3], 6380);
   EXPECT_EQ(+r.halftone[32], 10000);
-  EXPECT_EQ(+r.paperSlots[0].used, 1u) << "the 720 label";
-  int16_t slotId;
-  std::memcpy(&slotId, r.paperSlots[0].paperItem + 18, 2);
-  EXPECT_EQ(slotId, 720);
-  EXPECT_EQ(+r.paperSlots[1].used, 0u);
+  EXPECT_EQ(+r.paperSlots[0].used, 0u) << "no data-file paper from 700 on";
   EXPECT_EQ(+r.TopOfForm, 12);
   EXPECT_EQ(+r.EndJobCommand, 1u);
   // 0x3FCB3 | fullcut | 2color | QR, with the "missing means true" display bits added.
   EXPECT_EQ(+r.capabilities, 0x0003FCB3u | 0x2 | 0x1 | 0x10 | 0x80000 | 0x100000 | 0x200000 |
                                 0x400000);
+}
+
+TEST_F(PrinterDataTest, DataFilePapersFrom700OnFillThePaperSlots) {
+  // The package's papers stay below 700; a data file with one from 700 on still gets its slot.
+  auto table = package::ParseDataTable(fixtures::Rz240DataTable(), nullptr);
+  ASSERT_TRUE(table);
+  package::TableFeature& papers = *table->Feature(feature::kPapers);
+  papers.rows.back()[papers.Column("id")->first] = 720;
+  const auto other = DriverData::Load(package::BuildDataFile(*table), texts);
+  ASSERT_TRUE(other);
+  const PrinterData r = BuildDefaultPrinterData(*other, ini, {});
+  EXPECT_EQ(+r.paperSlots[0].used, 1u);
+  int16_t slotId;
+  std::memcpy(&slotId, r.paperSlots[0].paperItem + 18, 2);
+  EXPECT_EQ(slotId, 720);
+  EXPECT_EQ(+r.paperSlots[1].used, 0u);
 }
 
 TEST_F(PrinterDataTest, JapaneseUserGivesOtherUnitWordAndFlags) {

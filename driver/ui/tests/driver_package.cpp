@@ -2,11 +2,9 @@
 
 #include <winspool.h>
 
-#include <fstream>
 #include <vector>
 
 #include "custom_paper_files.h"
-#include "rz240_fixture.h"
 #include "simulator_process.h"
 
 namespace rz::ui::testing {
@@ -21,9 +19,7 @@ DriverPackage::DriverPackage(const std::wstring& driverName) : driverName_(drive
   fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_INI), folder_ / "VELD.INI");
   fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_UI), folder_ / "VELDUI.DLL");
   fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_CMND), folder_ / "VELDCMND.DLL");
-  const auto data = driver::fixtures::Rz240DataFile();
-  std::ofstream(folder_ / "VELD.DAT", std::ios::binary)
-      .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  fs::copy_file(RZ_PACKAGE_DATA_FILE, folder_ / "VELD.DAT");
 
   const std::wstring driverPath = (folder_ / "VELDCMND.DLL").wstring();
   const std::wstring dataFile = (folder_ / "VELD.DAT").wstring();

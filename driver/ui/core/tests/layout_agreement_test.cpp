@@ -62,9 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LayoutAgreementTest, ::testing::Values(0, 1, 2, 
 TEST(LayoutAgreementDataFileTest, DataFilePapers) {
   fx::TableStrings texts{fx::Rz240Texts()};
   const auto data = driver::DriverData::Load(fx::Rz240DataFile(), texts);
-  // The fixture's label paper carries an id of the custom range, which the geometry looks up
-  // among the custom papers only: it is left out.
-  for (int id : {fx::kPaper80, fx::kPaper58}) {
+  for (int id : {fx::kPaper80, fx::kPaper58, fx::kPaperLabel}) {
     const auto writes = PaperSettingWrites(PaperRecordFromDataFile(*driver::FindDataFilePaper(*data, id)));
     ASSERT_EQ(writes.size(), 4u);
     EXPECT_EQ(writes[2], CommandLayoutBlock(id, {})) << id;
