@@ -14,10 +14,6 @@
 namespace rz::utility {
 namespace {
 
-bool Contains(const std::vector<std::wstring>& boxes, const std::wstring& part) {
-  return std::any_of(boxes.begin(), boxes.end(), [&](const std::wstring& b) { return b.find(part) != std::wstring::npos; });
-}
-
 std::vector<std::wstring> Rows(HWND list) {
   std::vector<std::wstring> rows;
   for (int i = 0; i < ListView_GetItemCount(list); ++i) {
@@ -148,14 +144,14 @@ TEST_F(UtilityLanTest, PortDialogSearchesAddsAndDeletesLanPrinters) {
   SendDlgItemMessageW(port, IDC_IP_ADDRESS, IPM_SETADDRESS, 0, MAKEIPADDRESS(192, 168, 0, 0));
   run.ClearBoxes();
   run.Click(port, IDC_LAN_ADD);
-  EXPECT_TRUE(Contains(run.Boxes(), L"invalid value"));
+  EXPECT_TRUE(run.BoxSaid(L"invalid value"));
   const std::string first(addresses[0].begin(), addresses[0].end());
   unsigned a = 0, b = 0, c = 0, d = 0;
   ASSERT_EQ(sscanf(first.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d), 4);
   SendDlgItemMessageW(port, IDC_IP_ADDRESS, IPM_SETADDRESS, 0, MAKEIPADDRESS(a, b, c, d));
   run.ClearBoxes();
   run.Click(port, IDC_LAN_ADD);
-  EXPECT_TRUE(Contains(run.Boxes(), L"The same IP address is already in use."));
+  EXPECT_TRUE(run.BoxSaid(L"The same IP address is already in use."));
 
   run.ClearBoxes();
   run.Click(port, IDC_PORT_CANCEL);

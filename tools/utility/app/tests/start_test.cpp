@@ -11,10 +11,6 @@
 namespace rz::utility {
 namespace {
 
-bool Contains(const std::vector<std::wstring>& boxes, const std::wstring& part) {
-  return std::any_of(boxes.begin(), boxes.end(), [&](const std::wstring& b) { return b.find(part) != std::wstring::npos; });
-}
-
 TEST(UtilityStartTest, CancelAtFirstStartAsksAndASecondCopyIsRefused) {
   UtilityRun run;
   run.Start();
@@ -25,12 +21,12 @@ TEST(UtilityStartTest, CancelAtFirstStartAsksAndASecondCopyIsRefused) {
   int second = -1;
   std::thread([&] { second = RunUtility(GetModuleHandleW(nullptr), SW_SHOW, run.Options()); }).join();
   EXPECT_EQ(second, 0);
-  EXPECT_TRUE(Contains(run.Boxes(), L"The Thermal Printer Utility is already running."));
+  EXPECT_TRUE(run.BoxSaid(L"The Thermal Printer Utility is already running."));
 
   run.ClearBoxes();
   run.QueueAnswer(IDCANCEL);
   run.Click(port, IDC_PORT_CANCEL);
-  EXPECT_TRUE(Contains(run.Boxes(), L"Since it was not possible to verify the connection with the printer"));
+  EXPECT_TRUE(run.BoxSaid(L"Since it was not possible to verify the connection with the printer"));
   EXPECT_EQ(run.PortDialog(), port) << "Cancel answered with Cancel stays in the dialog";
   run.QueueAnswer(IDOK);
   run.Click(port, IDC_PORT_CANCEL);
@@ -54,7 +50,7 @@ TEST(UtilityStartTest, ALanLibraryWithoutAnExportStopsTheStart) {
   UtilityRun run(L"KwLink32Incomplete.dll");
   run.Start();
   EXPECT_EQ(run.Join(), 0);
-  EXPECT_TRUE(Contains(run.Boxes(), L"A file necessary for launching the utility is missing."));
+  EXPECT_TRUE(run.BoxSaid(L"A file necessary for launching the utility is missing."));
   EXPECT_EQ(run.MainWindow(), nullptr);
 }
 

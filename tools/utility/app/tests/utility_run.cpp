@@ -1,6 +1,10 @@
 #include "utility_run.h"
 
+#include <gtest/gtest.h>
+
 #include <commctrl.h>
+
+#include <algorithm>
 
 #include "beside_program.h"
 #include "resource_ids.h"
@@ -188,6 +192,11 @@ std::vector<std::wstring> UtilityRun::Boxes() {
   return boxes_;
 }
 
+bool UtilityRun::BoxSaid(const std::wstring& part) {
+  std::lock_guard hold(lock_);
+  return std::any_of(boxes_.begin(), boxes_.end(), [&](const std::wstring& b) { return b.find(part) != std::wstring::npos; });
+}
+
 void UtilityRun::ClearBoxes() {
   std::lock_guard hold(lock_);
   boxes_.clear();
@@ -203,7 +212,11 @@ int UtilityRun::Close(int answer) {
     QueueAnswer(answer);
     PostMessageW(main, WM_CLOSE, 0, 0);
   }
-  harness::WaitUntil([&] { return !Running(); }, 60000);
+  if (!harness::WaitUntil([&] { return !Running(); }, 60000)) {
+    // Ignored (the run was busy): the test fails, the run still ends.
+    ADD_FAILURE() << "the utility did not end on WM_CLOSE";
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+  }
   return Join();
 }
 

@@ -54,6 +54,8 @@ class UtilityRun {
   // Answers of the coming boxes (IDOK when none is queued) and what the boxes said.
   void QueueAnswer(int answer);
   std::vector<std::wstring> Boxes();
+  // Whether a box shown since the last ClearBoxes held `part`.
+  bool BoxSaid(const std::wstring& part);
   void ClearBoxes();
   int RestartPrompts() const { return restartPrompts_; }
 
