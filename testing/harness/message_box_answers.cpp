@@ -53,6 +53,9 @@ LRESULT CALLBACK MessageBoxAnswers::Hook(int code, WPARAM wParam, LPARAM lParam)
 }
 
 void MessageBoxAnswers::Answer(HWND box) {
+  for (const std::wstring& caption : leftAlone_) {
+    if (caption == WindowText(box)) return;
+  }
   shown_.push_back({MessageOf(box), WindowText(box)});
   Queued answer{IDOK, {}};
   if (!answers_.empty()) {

@@ -25,6 +25,8 @@ class MessageBoxAnswers {
   void Queue(int answer, std::function<void(HWND)> before = {}) {
     answers_.push_back({answer, std::move(before)});
   }
+  // Dialogs of this caption are the test's own to drive, not boxes to answer.
+  void LeaveAlone(std::wstring caption) { leftAlone_.push_back(std::move(caption)); }
   const std::vector<Shown>& Boxes() const { return shown_; }
   void Clear() { shown_.clear(); }
 
@@ -38,6 +40,7 @@ class MessageBoxAnswers {
   };
   std::deque<Queued> answers_;
   std::vector<Shown> shown_;
+  std::vector<std::wstring> leftAlone_;
 };
 
 }  // namespace rz::harness

@@ -81,6 +81,20 @@
 #define IDC_LANGUAGE_SPEC 1196
 #define IDC_TOF_AUTO_LOGO 1200
 
+// Dialog 133 and its pictures
+#define IDD_PAPER_LAYOUT 133
+#define IDB_PAPER_NORMAL 135
+#define IDB_PAPER_BLACK_MARK 137
+#define IDB_PAPER_LABEL 138
+#define IDC_PAPER_TYPE 1008
+#define IDC_LAYOUT_LEFT 1150
+#define IDC_LAYOUT_RIGHT 1151
+#define IDC_LAYOUT_WIDTH 1152
+#define IDC_LAYOUT_LEFT_SPIN 1153
+#define IDC_LAYOUT_WIDTH_SPIN 1154
+#define IDC_LAYOUT_RIGHT_SPIN 1155
+#define IDC_PAPER_PICTURE 1157
+
 // Groups and labels that the per-model layout shows, hides and moves.
 #define IDG_SERIAL_NUMBER 1300
 #define IDG_DRAWER 1301

@@ -4,7 +4,9 @@
 #include <array>
 
 #include "device_registry.h"
+#include "kwlink/kw_library.h"
 #include "opos/link/usb_printer_match.h"
+#include "paper_layout_dialog.h"
 #include "print_columns.h"
 #include "resource.h"
 #include "setup_messages.h"
@@ -484,10 +486,7 @@ void CQRNPrinterSetupDlg::OnOk() {
   }
   TransferTarget target{name, context_.deviceCode, ComboText(IDC_PORT), "", context_.chosenLanAddress,
                         LanNamePrefix(context_.deviceCode)};
-  // Only a listed printer is opened: a typed number of none opens nothing.
-  for (const UsbListedPrinter& printer : usbPrinters_) {
-    if (printer.serialNumber == serial) target.usbDevicePath = printer.devicePath;
-  }
+  target.usbDevicePath = ListedUsbPath(serial);
   const bool sent = transfers_.TransferSettings(entry_, Choices(), target, context_.unregisteredLanAddresses);
   stay();
   if (sent) {
@@ -495,6 +494,42 @@ void CQRNPrinterSetupDlg::OnOk() {
     return;
   }
   Ask(kSetupFailure, MB_ICONEXCLAMATION);
+}
+
+std::string CQRNPrinterSetupDlg::ListedUsbPath(const std::string& serialNumber) const {
+  // Only a listed printer is opened: a typed number of none opens nothing.
+  for (const UsbListedPrinter& printer : usbPrinters_) {
+    if (printer.serialNumber == serialNumber) return printer.devicePath;
+  }
+  return {};
+}
+
+void CQRNPrinterSetupDlg::OnLayoutSetting() {
+  kwlink::KwLibrary library;
+  if (library.Load() != kwlink::KwLibrary::LoadResult::kLoaded) return;
+  PaperLayoutRequest request;
+  request.entry = entry_;
+  request.code = context_.deviceCode;
+  CDeviceEntry collected = entry_;
+  CollectDeviceEntry(Choices(), context_.deviceCode, DeviceName(), context_.chosenLanAddress, collected);
+  request.target.deviceName = DeviceName();
+  request.target.protocol = collected[kProtocol];
+  request.target.lanAddress = context_.chosenLanAddress;
+  if (Usb()) request.target.usbDevicePath = ListedUsbPath(ComboText(IDC_SERIAL_NUMBER));
+  else request.target.port = ComboText(IDC_PORT);
+  request.fontIndex = std::max(ComboIndex(IDC_COLUMNS), 0);
+  CPaperLayoutDlg layout(context_.instance, link_, context_.title, std::move(request));
+  if (layout.DoModal(Window()) != IDOK) return;
+
+  const LayoutColumns& columns = layout.Columns();
+  const int at = ComboIndex(IDC_COLUMNS);
+  SendDlgItemMessageA(Window(), IDC_COLUMNS, CB_RESETCONTENT, 0, 0);
+  for (int i = 0; i < (columns.hasFontC ? 3 : 2); ++i) ComboAdd(IDC_COLUMNS, columns.texts[i]);
+  ComboSelect(IDC_COLUMNS, at);
+  for (int value : {kPaperWidth, kPaperType, kLeftMargin, kRecLineWidth}) entry_[value] = layout.Entry()[value];
+  km66dList_ = columns.recLineCharsList;
+  km66dChars_ = columns.recLineChars;
+  km66dWidth_ = std::to_string(columns.recLineWidthDots);
 }
 
 void CQRNPrinterSetupDlg::OnCancel() {
@@ -515,6 +550,7 @@ void CQRNPrinterSetupDlg::OnCommand(int id, int code) {
     case IDOK: OnOk(); break;
     case IDCANCEL: OnCancel(); break;
     case IDC_PLAY: OnPlay(); break;
+    case IDC_LAYOUT_SETTING: OnLayoutSetting(); break;
     case IDC_RELOAD:
       FillUsbSerialList();
       SelectSerialOfPort();

@@ -40,6 +40,9 @@ class CQRNPrinterSetupDlg : public ModalDialog {
   void SelectSerialOfPort();
   void UpdateOkForSerial(bool byText);
   void OnLanguageChange();
+  void OnLayoutSetting();
+  // The device path of the listed USB printer of `serialNumber`; empty when none is listed.
+  std::string ListedUsbPath(const std::string& serialNumber) const;
   void OnPlay();
   void OnOk();
   void OnCancel();

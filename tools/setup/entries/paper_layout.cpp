@@ -137,6 +137,22 @@ LayoutColumns ComputeLayoutColumns(const LayoutValues& v, bool hasFontC, int fon
   return c;
 }
 
+std::vector<ValueWrite> LayoutEntryValues(const LayoutColumns& c, std::string_view paperType) {
+  return {{"RecLineChars", c.recLineChars},
+          {"RecLineCharsList", c.recLineCharsList},
+          {"RecLineWidth", std::to_string(c.recLineWidthDots)},
+          {"PaperType", std::string(paperType)},
+          {"PaperWidth", std::to_string(c.paperWidthDots)},
+          {"LeftMargin", c.leftMargin}};
+}
+
+void ApplyLayoutToEntry(const LayoutColumns& c, std::string_view paperType, CDeviceEntry& entry) {
+  entry[kRecLineWidth] = std::to_string(c.recLineWidthDots);
+  entry[kPaperType] = std::string(paperType);
+  entry[kPaperWidth] = std::to_string(c.paperWidthDots);
+  entry[kLeftMargin] = c.leftMargin;
+}
+
 std::string LayoutText(std::string_view paperType, const LayoutValues& v, int recLineWidthDots) {
   const bool label = IsLabel(paperType);
   const int printable = recLineWidthDots * 10 / 8;

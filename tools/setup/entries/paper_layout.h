@@ -3,6 +3,7 @@
 // columns a layout gives and the two-stage layout the printer is taught.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "device_entry.h"
 #include "user_setting_commands.h"
@@ -54,6 +55,11 @@ struct LayoutColumns {
 };
 // `fontIndex`: the chosen print-columns entry (0 Font A, 1 B, 2 C; else Font A).
 LayoutColumns ComputeLayoutColumns(const LayoutValues& values, bool hasFontC, int fontIndex);
+
+// The values a layout stores in the device entry, in their order, and those it takes into the
+// entry copy (RecLineWidth, PaperType, PaperWidth, LeftMargin).
+std::vector<ValueWrite> LayoutEntryValues(const LayoutColumns& columns, std::string_view paperType);
+void ApplyLayoutToEntry(const LayoutColumns& columns, std::string_view paperType, CDeviceEntry& entry);
 
 // The layout text of function 49 (fields separated and ended by ';').
 std::string LayoutText(std::string_view paperType, const LayoutValues& values, int recLineWidthDots);

@@ -54,6 +54,19 @@ bool WriteDeviceEntry(const CDeviceEntry& entry, DeviceCode code, const std::str
   return written;
 }
 
+bool WriteLayoutValues(const CDeviceEntry& entry, DeviceCode code, const std::string& deviceName,
+                       const std::vector<ValueWrite>& values) {
+  if (deviceName.empty()) return false;
+  const bool newLan = InterfaceOfName(deviceName) == Interface::Lan && !PrinterKeyExists(deviceName);
+  if (newLan && !WriteDeviceEntry(entry, code, deviceName, "", "")) return false;
+  const std::string path = PrinterKeyPath(deviceName);
+  bool written = win32::CreateKey(HKEY_LOCAL_MACHINE, path);
+  for (const auto& [name, value] : values) {
+    written = written && win32::WriteStringValue(HKEY_LOCAL_MACHINE, path, name, value);
+  }
+  return written;
+}
+
 bool StorePrinterIdentity(const std::string& keyPath, const std::string& serialNumber, const std::string& port) {
   if (!win32::KeyExists(HKEY_LOCAL_MACHINE, keyPath)) return false;
   if (!win32::WriteStringValue(HKEY_LOCAL_MACHINE, keyPath, "PrinterSerialNo", serialNumber)) return false;

@@ -25,6 +25,12 @@ void ReadDeviceEntry(const std::string& deviceName, const std::string& lanAddres
 bool WriteDeviceEntry(const CDeviceEntry& entry, DeviceCode code, const std::string& deviceName,
                       const std::string& drawer1, const std::string& drawer2);
 
+// The paper layout's values of `deviceName` in their order (RecLineChars, RecLineCharsList,
+// RecLineWidth, PaperType, PaperWidth, LeftMargin); a LAN device without a key first gets the
+// whole `entry`. False when a key cannot be created or a value cannot be written.
+bool WriteLayoutValues(const CDeviceEntry& entry, DeviceCode code, const std::string& deviceName,
+                       const std::vector<ValueWrite>& values);
+
 // PrinterSerialNo and, for a USB key path, Port, into an existing key.
 bool StorePrinterIdentity(const std::string& keyPath, const std::string& serialNumber, const std::string& port);
 

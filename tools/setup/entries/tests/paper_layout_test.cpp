@@ -65,6 +65,10 @@ TEST(PaperLayout, EntryShownAndColumnsComputed) {
   EXPECT_EQ(c.texts[2], "74mm 74column (Font C)");
   EXPECT_EQ(c.recLineChars, "59");
   EXPECT_EQ(c.recLineCharsList, "49,59,74");
+  EXPECT_EQ(LayoutEntryValues(c, "49"),
+            (std::vector<ValueWrite>{{"RecLineChars", "59"}, {"RecLineCharsList", "49,59,74"},
+                                     {"RecLineWidth", "592"}, {"PaperType", "49"}, {"PaperWidth", "640"},
+                                     {"LeftMargin", "30"}}));
   const LayoutColumns two = ComputeLayoutColumns({800, 30, 30}, false, 2);
   EXPECT_EQ(two.recLineCharsList, "49,59");
   EXPECT_EQ(two.recLineChars, "49");

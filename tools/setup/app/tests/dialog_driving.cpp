@@ -1,0 +1,68 @@
+#include "dialog_driving.h"
+
+#include "wait_until.h"
+
+namespace rz::setup::testing {
+
+void Select(HWND dialog, int id, const std::string& text) {
+  const LRESULT at = SendDlgItemMessageA(dialog, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(text.c_str()));
+  SendDlgItemMessageA(dialog, id, CB_SETCURSEL, at, 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void Click(HWND dialog, int id) {
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void ClickLater(HWND dialog, int id) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+std::string Text(HWND dialog, int id) {
+  char text[256] = {};
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
+void Type(HWND dialog, int id, const std::string& text, bool replace) {
+  HWND edit = GetDlgItem(dialog, id);
+  if (replace) SendMessageA(edit, EM_SETSEL, 0, -1);
+  if (replace) SendMessageA(edit, WM_CHAR, VK_BACK, 0);
+  for (char c : text) SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
+}
+
+void LeaveControl(HWND dialog, int id) { SendMessageA(GetDlgItem(dialog, id), WM_KILLFOCUS, 0, 0); }
+
+void ClickSpin(HWND dialog, int id, bool up) {
+  HWND spin = GetDlgItem(dialog, id);
+  RECT r;
+  GetClientRect(spin, &r);
+  const LPARAM at = MAKELPARAM((r.right - r.left) / 2, up ? r.bottom / 4 : r.bottom * 3 / 4);
+  SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageA(spin, WM_LBUTTONUP, 0, at);
+}
+
+HWND WaitForDialog(DWORD thread, const std::string& caption) {
+  struct Search {
+    std::string caption;
+    HWND found = nullptr;
+  } search{caption};
+  harness::WaitUntil([&] {
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM context) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(context);
+          char text[256] = {};
+          GetWindowTextA(window, text, sizeof text);
+          if (s->caption != text || !IsWindowVisible(window)) return TRUE;
+          s->found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr;
+  });
+  return search.found;
+}
+
+}  // namespace rz::setup::testing
