@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "device_entries_lock.h"
 #include "device_registry.h"
 #include "dialog_driving.h"
 #include "entry_seeder.h"
@@ -70,6 +71,8 @@ class PaperLayoutDialogTest : public ::testing::Test {
     return texts;
   }
 
+  // The main dialog lists the POSPrinter key.
+  harness::DeviceEntriesLock lock_;
   rz::testing::SeededEntries entries_;
   rz::testing::RoutedPrinter printer_;
   harness::SimulatorProcess& sim_ = printer_.Sim();
