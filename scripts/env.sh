@@ -2,9 +2,11 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$ROOT/build/wineprefix}"
 export WINEARCH=win64
-export WINEDEBUG="${WINEDEBUG:--all}"
+# Wine's own errors at process start and in the loader reach the output: a program that dies
+# before its first line says why.
+export WINEDEBUG="${WINEDEBUG:--all,err+virtual,err+module}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-WINE64=/usr/lib/wine/wine64
+WINE64="$ROOT/scripts/wine-loader"
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
 
