@@ -70,6 +70,27 @@ INT_PTR CALLBACK EndOnButton(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   return message == WM_INITDIALOG;
 }
 
+// The Barcode page with the definition of each panel's kind chosen.
+bool ShootBarcodePanels(SheetHost& sheet, const std::wstring& folder) {
+  constexpr int kBarcodePage = 3, kList = 72;
+  sheet.Select(kBarcodePage);
+  HWND page = sheet.Page();
+  bool ok = true;
+  for (const auto& [name, panel] : {std::pair{L"CODE39", 12}, std::pair{L"QR Code", 13},
+                                    std::pair{L"PDF417", 90}, std::pair{L"Data Matrix", 102},
+                                    std::pair{L"MaxiCode", 1400}}) {
+    const LRESULT at = SendDlgItemMessageW(page, kList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(name));
+    SendDlgItemMessageW(page, kList, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(kList, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, kList)));
+    Settle();
+    ok = WriteBitmap(sheet.Window(),
+                     folder + L"\\barcode-panel-" + std::to_wstring(panel) + L".bmp") && ok;
+  }
+  return ok;
+}
+
 // Each page of one sheet, then the dialogs `dialogs` opens over it.
 bool ShootSheet(const rz::ui::testing::DriverPackage& package, SheetHost::Kind kind,
                 const std::wstring& folder, const wchar_t* prefix,
@@ -95,6 +116,9 @@ int wmain(int argc, wchar_t** argv) {
   InitCommonControlsEx(&controls);
   rz::ui::testing::DriverPackage package(L"RZ240");
   if (!package.Installed()) return 1;
+  // Every bar-code kind, so that each panel can be shown.
+  constexpr uint32_t kBarcodeKinds = 0x10 | 0x20 | 0x80 | 0x400 | 0x20000;
+  if (!rz::ui::testing::WriteCapabilities(package, kBarcodeKinds, kBarcodeKinds)) return 1;
   rz::harness::MessageBoxAnswers boxes;
   bool ok = ShootSheet(package, SheetHost::Kind::Document, folder, L"document-page-",
                        [&](SheetHost& sheet) {
@@ -121,7 +145,7 @@ int wmain(int argc, wchar_t** argv) {
                          DialogBoxParamW(resources, MAKEINTRESOURCEW(107), sheet.Window(),
                                          EndOnButton, 0);
                          FreeLibrary(resources);
-                         return shot;
+                         return ShootBarcodePanels(sheet, folder) && shot;
                        });
   ok = ShootSheet(package, SheetHost::Kind::Device, folder, L"device-page-",
                   [](SheetHost&) { return true; }) && ok;

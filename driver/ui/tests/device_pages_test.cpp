@@ -144,14 +144,7 @@ TEST_F(DevicePagesTest, TabSwitchThenCancelLeavesPrinterDataAndApplyWritesIt) {
 
 TEST_F(DevicePagesTest, SendButtonWritesThePaperSettingJobToThePrinter) {
   // Transfer to the printer is a capability of the printer's record.
-  driver::fixtures::TableStrings texts{driver::fixtures::Rz240Texts()};
-  auto data = driver::DriverData::Load(driver::fixtures::Rz240DataFile(), texts);
-  ASSERT_TRUE(data);
-  driver::PrinterData record = driver::BuildDefaultPrinterData(
-      *data, driver::fixtures::TableIni(driver::fixtures::Rz240Ini()), driver::UserLocale{});
-  record.capabilities |= 0x80000;
-  driver::win32::PrinterRegistryData store(package->Printer());
-  ASSERT_TRUE(driver::WritePrinterData(store, record));
+  ASSERT_TRUE(WriteCapabilities(*package, 0x80000, 0x80000));
   DeleteFileW(package->PortFile().c_str());
   harness::MessageBoxAnswers boxes;
 
@@ -197,14 +190,11 @@ TEST_F(DevicePagesTest, HelpGivesThePageTopicAndControlPopups) {
     HWND page = sheet.Page();
     NMHDR help{sheet.Window(), 0, static_cast<UINT>(PSN_HELP)};
     SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help));
-    HELPINFO info{sizeof info, HELPINFO_WINDOW, 1527, GetDlgItem(page, 1527), 0, {30, 40}};
-    SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    AskHelp(page, 1527, {30, 40});
     sheet.Select(1);
     page = sheet.Page();
-    info = {sizeof info, HELPINFO_WINDOW, 1071, GetDlgItem(page, 1071), 0, {5, 6}};
-    SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-    info = {sizeof info, HELPINFO_WINDOW, 555, page, 0, {5, 6}};
-    SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    AskHelp(page, 1071, {5, 6});
+    AskHelp(page, 0, {5, 6});
   }
   win32::SetHelpSeam(nullptr);
   win32::SetPluginPath(L"");

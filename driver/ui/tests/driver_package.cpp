@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "custom_paper_files.h"
+#include "printer_data.h"
+#include "printer_registry_data.h"
+#include "rz240_fixture.h"
 #include "simulator_process.h"
 
 namespace rz::ui::testing {
@@ -75,6 +78,17 @@ DriverPackage::~DriverPackage() {
   DeletePrinterDriverW(nullptr, nullptr, driverName_.data());
   std::error_code ignored;
   fs::remove_all(folder_, ignored);
+}
+
+bool WriteCapabilities(const DriverPackage& package, uint32_t mask, uint32_t bits) {
+  driver::fixtures::TableStrings texts{driver::fixtures::Rz240Texts()};
+  const auto data = driver::DriverData::Load(driver::fixtures::Rz240DataFile(), texts);
+  if (!data) return false;
+  driver::PrinterData record = driver::BuildDefaultPrinterData(
+      *data, driver::fixtures::TableIni(driver::fixtures::Rz240Ini()), driver::UserLocale{});
+  record.capabilities = (record.capabilities & ~mask) | (bits & mask);
+  driver::win32::PrinterRegistryData store(package.Printer());
+  return driver::WritePrinterData(store, record);
 }
 
 void RemovePaperFile(const std::wstring& driverName) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -38,6 +39,10 @@ class DriverPackage {
   HANDLE printer_ = nullptr;
   HMODULE plugin_ = nullptr;
 };
+
+// Writes the printer's record as a new printer gets it, its capability bits in `mask` set to
+// those of `bits`.
+bool WriteCapabilities(const DriverPackage& package, uint32_t mask, uint32_t bits);
 
 // Removes the driver's custom paper file.
 void RemovePaperFile(const std::wstring& driverName);

@@ -93,6 +93,12 @@ LPARAM Chosen(HWND page, int control) {
   return at < 0 ? -1 : SendDlgItemMessageW(page, control, CB_GETITEMDATA, static_cast<WPARAM>(at), 0);
 }
 
+void AskHelp(HWND window, int control, POINT at) {
+  HWND item = control ? GetDlgItem(window, control) : window;
+  HELPINFO info{sizeof info, HELPINFO_WINDOW, control, item, 0, at};
+  SendMessageW(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+}
+
 std::wstring ResourceText(const DriverPackage& package, UINT id) {
   HMODULE resources = LoadLibraryExW(package.PackageFile(L"VELDURES.DLL").c_str(), nullptr,
                                      LOAD_LIBRARY_AS_DATAFILE);

@@ -59,6 +59,8 @@ void Choose(HWND page, int control, LPARAM data);
 // Chooses the item at `index` and tells the page.
 void ChooseIndex(HWND page, int control, int index);
 LPARAM Chosen(HWND page, int control);
+// WM_HELP to `window` as F1 on its control `control` (0: on the window itself) at `at`.
+void AskHelp(HWND window, int control, POINT at);
 // A text of the package's resource library.
 std::wstring ResourceText(const DriverPackage& package, UINT id);
 

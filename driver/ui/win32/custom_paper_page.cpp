@@ -191,33 +191,14 @@ void Open(HWND page, UiContext& c) {
   ShowSelectedOrDefaults(page, c);
 }
 
-std::wstring Format(const std::wstring& format, std::initializer_list<std::wstring> args) {
-  std::wstring out;
-  auto next = args.begin();
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] == L's' && next != args.end()) {
-      out += *next++;
-      ++i;
-    } else {
-      out += format[i];
-    }
-  }
-  return out;
-}
-
-int Message(const UiContext& c, HWND page, const std::wstring& text, UINT caption, UINT flags) {
-  if (c.rightToLeft) flags |= MB_RIGHT | MB_RTLREADING;
-  return MessageBoxW(page, text.c_str(), ResourceText(c, caption).c_str(), flags);
-}
-
 void ShowMarginMessage(const UiContext& c, HWND page, const KindRanges& r) {
   std::initializer_list<std::wstring> args = {
       Wide(FormatLength(r.smallestMargin[0], Unit::Millimetres)), Wide(FormatLength(r.smallestMargin[0], Unit::Inches)),
       Wide(FormatLength(r.smallestMargin[1], Unit::Millimetres)), Wide(FormatLength(r.smallestMargin[1], Unit::Inches)),
       Wide(FormatLength(r.smallestMargin[2], Unit::Millimetres)), Wide(FormatLength(r.smallestMargin[2], Unit::Inches)),
       Wide(FormatLength(r.smallestMargin[3], Unit::Millimetres)), Wide(FormatLength(r.smallestMargin[3], Unit::Inches))};
-  Message(c, page, Format(ResourceText(c, kMarginTooSmall), args), kCaptionError,
-          MB_OK | MB_ICONERROR);
+  ShowText(c, page, FillMarks(ResourceText(c, kMarginTooSmall), args), kCaptionError,
+           MB_OK | MB_ICONERROR);
 }
 
 // ReadCustomPaperFields from the page; none after the refusal was shown.

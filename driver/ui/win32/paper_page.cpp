@@ -266,13 +266,9 @@ void OnPaperChosen(HWND page, UiContext& c) {
       ShowMessage(c, page, kNothingFits, kCaptionError, MB_OK | MB_ICONERROR);
       return restore();
     }
-    std::wstring text = ResourceText(c, kAskReduce);
-    if (const size_t at = text.find(L"%s"); at != std::wstring::npos) {
-      text.replace(at, 2, ChoiceText(c, *FindChoice(choices, *widest)));
-    }
-    const UINT flags = MB_OKCANCEL | MB_ICONQUESTION |
-                       (c.rightToLeft ? MB_RIGHT | MB_RTLREADING : 0);
-    if (MessageBoxW(page, text.c_str(), ResourceText(c, kCaptionConfirm).c_str(), flags) != IDOK) {
+    const std::wstring text =
+        FillMarks(ResourceText(c, kAskReduce), {ChoiceText(c, *FindChoice(choices, *widest))});
+    if (ShowText(c, page, text, kCaptionConfirm, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
       return restore();
     }
     priv.output_size = static_cast<int16_t>(*widest);

@@ -155,10 +155,30 @@ std::wstring ResourceText(const UiContext& context, UINT id) {
   return length > 0 && text ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
 }
 
+std::wstring FillMarks(const std::wstring& format, std::initializer_list<std::wstring> values) {
+  std::wstring out;
+  auto next = values.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    const bool mark = format[i] == L'%' && i + 1 < format.size() &&
+                      (format[i + 1] == L's' || format[i + 1] == L'd');
+    if (mark && next != values.end()) {
+      out += *next++;
+      ++i;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
 int ShowMessage(const UiContext& context, HWND owner, UINT text, UINT caption, UINT flags) {
+  return ShowText(context, owner, ResourceText(context, text), caption, flags);
+}
+
+int ShowText(const UiContext& context, HWND owner, const std::wstring& text, UINT caption,
+             UINT flags) {
   if (context.rightToLeft) flags |= MB_RIGHT | MB_RTLREADING;
-  return MessageBoxW(owner, ResourceText(context, text).c_str(),
-                     ResourceText(context, caption).c_str(), flags);
+  return MessageBoxW(owner, text.c_str(), ResourceText(context, caption).c_str(), flags);
 }
 
 std::span<const uint8_t> CallerDevMode(const DEVMODEW* devmode) {

@@ -4,6 +4,7 @@
 #include <prsht.h>
 #include <compstui.h>
 
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,6 +19,17 @@
 namespace rz::ui::win32 {
 
 inline constexpr int kPageCount = 6;  // Paper, Graphics, Operation, Barcode, Custom paper, Printer setting
+
+// The Barcode page's state: the definition edited in add mode, the panel shown for the kind and
+// whether the thin-module question was asked since the page opened.
+struct BarcodePageState {
+  driver::BarcodeRecord working{};
+  HWND panel = nullptr;
+  int panelTemplate = 0;
+  int panelKind = 0;
+  int shown = -1;  // record index selected in the list
+  bool thinModuleAsked = false;
+};
 
 struct UiContext {
   UiContext* self = nullptr;
@@ -43,6 +55,7 @@ struct UiContext {
   Unit unit = Unit::Millimetres;
   LANGID uiLanguage = 0;
   bool rightToLeft = false;
+  BarcodePageState barcode;
 };
 
 // Both self pointers name the context.
@@ -62,9 +75,14 @@ void SetPluginPath(const std::wstring& path);
 
 // A text of the resource library ("" when missing).
 std::wstring ResourceText(const UiContext& context, UINT id);
+// `format` with each "%s" or "%d" replaced by the next of `values`, in order.
+std::wstring FillMarks(const std::wstring& format, std::initializer_list<std::wstring> values);
 
 // MessageBoxW with texts of the resource library, mirrored for right-to-left languages.
 int ShowMessage(const UiContext& context, HWND owner, UINT text, UINT caption, UINT flags);
+// The same with a text already formatted.
+int ShowText(const UiContext& context, HWND owner, const std::wstring& text, UINT caption,
+             UINT flags);
 
 // A DEVMODE in caller memory: its bytes up to dmSize + dmDriverExtra, or empty when it does not
 // have a readable header.
