@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "custom_paper_files.h"
 #include "driver_package.h"
@@ -133,6 +134,85 @@ TEST_F(DocumentPagesTest, PaperCutDialogStoresAtOkOnly) {
   EXPECT_EQ(p.PaperCut_StartDoc, 0) << "Cancel kept the start cut";
   EXPECT_EQ(p.PaperCut_EndPage, 1);
   EXPECT_EQ(p.CutMethod, 45);
+}
+
+// The preview control as the page draws it, into a 32-bit bitmap of the control's size.
+std::vector<uint32_t> DrawnPreview(HWND page, SIZE& size) {
+  HWND control = GetDlgItem(page, 1351);
+  RECT area{};
+  GetClientRect(control, &area);
+  size = {area.right, area.bottom};
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP target = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, target);
+  DRAWITEMSTRUCT item{ODT_STATIC, 1351, 0, ODA_DRAWENTIRE, 0, control, memory, area, 0};
+  SendMessageW(page, WM_DRAWITEM, 1351, reinterpret_cast<LPARAM>(&item));
+  GdiFlush();
+  const auto* pixels = static_cast<const uint32_t*>(bits);
+  std::vector<uint32_t> out(pixels, pixels + size.cx * size.cy);
+  SelectObject(memory, old);
+  DeleteObject(target);
+  DeleteDC(memory);
+  return out;
+}
+
+// True when the picture `bitmap` of the resource library sits centred in `drawn`, away from
+// the texts drawn at its top and bottom.
+bool ShowsPicture(const DriverPackage& package, const std::vector<uint32_t>& drawn, SIZE size,
+                  int bitmap) {
+  HMODULE resources = LoadLibraryExW(package.PackageFile(L"VELDURES.DLL").c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE);
+  auto* picture = static_cast<HBITMAP>(LoadImageW(resources, MAKEINTRESOURCEW(bitmap), IMAGE_BITMAP,
+                                                  0, 0, LR_CREATEDIBSECTION));
+  FreeLibrary(resources);
+  if (!picture) return false;
+  BITMAP shape{};
+  GetObjectW(picture, sizeof shape, &shape);
+  HDC memory = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), shape.bmWidth, -shape.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<uint32_t> expected(static_cast<size_t>(shape.bmWidth * shape.bmHeight));
+  GetDIBits(memory, picture, 0, static_cast<UINT>(shape.bmHeight), expected.data(), &info, DIB_RGB_COLORS);
+  DeleteDC(memory);
+  DeleteObject(picture);
+  const int left = (size.cx - shape.bmWidth) / 2, top = (size.cy - shape.bmHeight) / 2;
+  for (int y = 20; y < shape.bmHeight - 20; ++y) {
+    for (int x = 0; x < shape.bmWidth; ++x) {
+      const uint32_t want = expected[static_cast<size_t>(y * shape.bmWidth + x)] & 0xFFFFFF;
+      const uint32_t got = drawn[static_cast<size_t>((top + y) * size.cx + left + x)] & 0xFFFFFF;
+      if (want != got) return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(DocumentPagesTest, PreviewShowsThePictureOfOrientationTurnAndFeed) {
+  harness::MessageBoxAnswers boxes;
+  SheetHost sheet(*package, SheetHost::Kind::Document);
+  HWND page = sheet.Page();
+  struct Case {
+    int orientation;
+    bool upsideDown;
+    int feed, bitmap;
+  };
+  const Case cases[] = {{18, false, 1, 9}, {18, false, 0, 15}, {19, true, 0, 155},
+                        {19, false, 1, 108}, {18, true, 1, 113}};
+  for (const auto& c : cases) {
+    Click(page, c.orientation);
+    if ((IsDlgButtonChecked(page, 1107) == BST_CHECKED) != c.upsideDown) Click(page, 1107);
+    Choose(page, 22, c.feed);
+    SIZE size{};
+    const auto drawn = DrawnPreview(page, size);
+    EXPECT_TRUE(ShowsPicture(*package, drawn, size, c.bitmap)) << c.bitmap;
+    EXPECT_FALSE(ShowsPicture(*package, drawn, size, c.bitmap == 15 ? 9 : 15)) << c.bitmap;
+  }
+  Choose(page, 20, fx::kPaper58);
+  SIZE size{};
+  EXPECT_TRUE(ShowsPicture(*package, DrawnPreview(page, size), size, 114))
+      << "an output size wins over the feed";
 }
 
 TEST_F(DocumentPagesTest, VersionDialogShowsTheDriverVersionAndName) {
