@@ -43,9 +43,46 @@ const std::vector<RadioGroup>& RadioGroups() {
   return groups;
 }
 
+// The rows of the left column, top to bottom, each in its tab order; a row is shown while its
+// first control is.
+const std::vector<std::vector<int>>& LeftColumnRows() {
+  static const std::vector<std::vector<int>> rows = {
+      {IDL_DEVICE_NAME, IDC_DEVICE_NAME},
+      {IDG_SERIAL_NUMBER, IDC_SERIAL_NUMBER, IDC_RELOAD},
+      {IDL_PORT, IDC_PORT},
+      {IDL_BAUD, IDC_BAUD},
+      {IDL_FORMAT, IDC_FORMAT},
+      {IDL_IP_ADDRESS, IDC_IP_ADDRESS},
+      {IDL_COLUMNS, IDC_COLUMNS},
+      {IDC_LAYOUT_SETTING},
+      {IDL_PRINT_LEVEL, IDC_PRINT_LEVEL},
+      {IDL_BLACK_LEVEL, IDC_BLACK_LEVEL},
+      {IDL_PRINT_SPEED, IDC_PRINT_SPEED},
+      {IDL_ERROR_ALERT, IDC_ERROR_ALERT},
+      {IDL_PNE_LENGTH, IDC_PNE_LENGTH},
+      {IDL_LANGUAGE_SPEC, IDC_LANGUAGE_SPEC},
+      {IDL_TOF_AUTO_LOGO, IDC_TOF_AUTO_LOGO},
+      {IDG_BUZZER, IDC_BUZZER_INTERVAL, IDC_BUZZER_REPETITION, IDC_PLAY},
+  };
+  return rows;
+}
+
 constexpr std::array<const char*, 13> kLevels = {"130%", "125%", "120%", "115%", "110%", "105%", "100%",
                                                  " 95%", " 90%", " 85%", " 80%", " 75%", " 70%"};
 constexpr std::array<const char*, 7> kRz240Levels = {"130%", "120%", "110%", "100%", " 90%", " 80%", " 70%"};
+
+RECT PlaceOf(HWND dialog, HWND control) {
+  RECT place;
+  GetWindowRect(control, &place);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+void MoveTo(HWND control, int x, int y) {
+  SetWindowPos(control, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool Visible(HWND control) { return (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 std::string Digits(const std::string& text) {
   std::string digits;
@@ -112,6 +149,8 @@ void CQRNPrinterSetupDlg::OnInitDialog() {
     }
   }
   if (Lan() && context_.chosenLanAddress.empty()) DisableSettingsForBatch();
+  MoveRowsTogether();
+  FitToContent();
 }
 
 void CQRNPrinterSetupDlg::FillFixedCombos() {
@@ -190,16 +229,11 @@ void CQRNPrinterSetupDlg::LayOutForModel() {
 void CQRNPrinterSetupDlg::MoveGroupsTogether() {
   // The visible groups take the places of the first groups, in their order.
   std::vector<RECT> places;
-  for (const RadioGroup& g : RadioGroups()) {
-    RECT place;
-    GetWindowRect(Item(g.group), &place);
-    MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&place), 2);
-    places.push_back(place);
-  }
+  for (const RadioGroup& g : RadioGroups()) places.push_back(PlaceOf(Window(), Item(g.group)));
   std::size_t next = 0;
   for (std::size_t i = 0; i < RadioGroups().size(); ++i) {
     const RadioGroup& g = RadioGroups()[i];
-    if (!(GetWindowLongA(Item(g.group), GWL_STYLE) & WS_VISIBLE)) continue;
+    if (!Visible(Item(g.group))) continue;
     const int dx = places[next].left - places[i].left;
     const int dy = places[next].top - places[i].top;
     ++next;
@@ -207,12 +241,54 @@ void CQRNPrinterSetupDlg::MoveGroupsTogether() {
     std::vector<int> ids = g.radios;
     ids.push_back(g.group);
     for (int id : ids) {
-      RECT r;
-      GetWindowRect(Item(id), &r);
-      MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&r), 2);
-      SetWindowPos(Item(id), nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      const RECT r = PlaceOf(Window(), Item(id));
+      MoveTo(Item(id), r.left + dx, r.top + dy);
     }
   }
+}
+
+void CQRNPrinterSetupDlg::MoveRowsTogether() {
+  // Each visible row takes the next place of the template's rows, in their order.
+  const auto& rows = LeftColumnRows();
+  std::vector<int> tops;
+  for (const auto& row : rows) {
+    int top = PlaceOf(Window(), Item(row.front())).top;
+    for (int id : row) top = std::min(top, static_cast<int>(PlaceOf(Window(), Item(id)).top));
+    tops.push_back(top);
+  }
+  int y = tops.front();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!Visible(Item(rows[i].front()))) continue;
+    for (int id : rows[i]) {
+      const RECT r = PlaceOf(Window(), Item(id));
+      MoveTo(Item(id), r.left, r.top + y - tops[i]);
+    }
+    if (i + 1 < rows.size()) y += tops[i + 1] - tops[i];
+  }
+}
+
+void CQRNPrinterSetupDlg::FitToContent() {
+  // OK and Cancel below the lowest control, at the right of the rightmost; the dialog around them.
+  const RECT ok = PlaceOf(Window(), Item(IDOK));
+  const RECT cancel = PlaceOf(Window(), Item(IDCANCEL));
+  // The template's margins: left of the first label, above the first combo.
+  const LONG left = PlaceOf(Window(), Item(IDL_DEVICE_NAME)).left;
+  const LONG above = PlaceOf(Window(), Item(IDC_DEVICE_NAME)).top;
+  RECT used{0, 0, 0, 0};
+  for (HWND child = GetWindow(Window(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const int id = GetDlgCtrlID(child);
+    if (id == IDOK || id == IDCANCEL || !Visible(child)) continue;
+    const RECT r = PlaceOf(Window(), child);
+    used.right = std::max(used.right, r.right);
+    used.bottom = std::max(used.bottom, r.bottom);
+  }
+  const int top = used.bottom + above;
+  MoveTo(Item(IDCANCEL), used.right - (cancel.right - cancel.left), top);
+  MoveTo(Item(IDOK), used.right - (cancel.right - ok.left), top);
+  RECT client{0, 0, used.right + left, top + (cancel.bottom - cancel.top) + above};
+  AdjustWindowRectEx(&client, GetWindowLongA(Window(), GWL_STYLE), FALSE, GetWindowLongA(Window(), GWL_EXSTYLE));
+  SetWindowPos(Window(), nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CQRNPrinterSetupDlg::OnDeviceChange() {

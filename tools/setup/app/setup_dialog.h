@@ -31,6 +31,8 @@ class CQRNPrinterSetupDlg : public ModalDialog {
   void FillFixedCombos();
   void LayOutForModel();
   void MoveGroupsTogether();
+  void MoveRowsTogether();
+  void FitToContent();
   void OnDeviceChange();
   void FillPrintSpeed();
   void ShowDeviceEntry(const CDeviceEntry& entry);
