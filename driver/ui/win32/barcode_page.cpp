@@ -361,16 +361,11 @@ void OnCommand(HWND page, UiContext& c, int control, int code) {
   }
 }
 
-bool Read(HWND page, UiContext& c) { return CheckShown(page, c); }
-
-INT_PTR OnNotify(HWND page, UiContext& c, const NMHDR& header) {
-  return DocumentNotify(page, c, header, Read);
-}
-
 }  // namespace
 
 INT_PTR CALLBACK BarcodePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  static constexpr PageHandlers kHandlers{page::kBarcode, kPageId, Open, OnCommand, OnNotify};
+  static constexpr PageHandlers kHandlers{page::kBarcode, kPageId, Open, OnCommand,
+                                          NotifyReading<CheckShown>};
   return RunPage(kHandlers, page, message, wParam, lParam);
 }
 

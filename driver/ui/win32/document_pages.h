@@ -1,6 +1,8 @@
 #pragma once
 // What the document pages share: feature lists in combo boxes, numbers in edits with spins,
 // the defaults DEVMODE and the notifications every document page answers alike.
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "page_common.h"
@@ -23,5 +25,25 @@ driver::DriverDevMode DefaultDevMode(const UiContext& c);
 // `read` answers false to keep the page open.
 INT_PTR DocumentNotify(HWND page, UiContext& c, const NMHDR& header,
                        bool (*read)(HWND page, UiContext& c));
+// DocumentNotify with the page's `Read`, as a page's notification handler.
+template <bool (*Read)(HWND, UiContext&)>
+INT_PTR NotifyReading(HWND page, UiContext& c, const NMHDR& header) {
+  return DocumentNotify(page, c, header, Read);
+}
+
+template <typename T>
+void AssignMember(T& to, const T& from) {
+  to = from;
+}
+template <typename T, size_t N>
+void AssignMember(T (&to)[N], const T (&from)[N]) {
+  std::copy(from, from + N, to);
+}
+
+// Copies the named members of `from` into `to`.
+template <typename Record, typename... Members>
+void CopyMembers(Record& to, const Record& from, Members Record::*... members) {
+  (AssignMember(to.*members, from.*members), ...);
+}
 
 }  // namespace rz::ui::win32

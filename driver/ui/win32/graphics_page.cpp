@@ -138,14 +138,11 @@ void OnCommand(HWND page, UiContext& c, int control, int code) {
   NotifyChanged(page);
 }
 
-INT_PTR OnNotify(HWND page, UiContext& c, const NMHDR& header) {
-  return DocumentNotify(page, c, header, Read);
-}
-
 }  // namespace
 
 INT_PTR CALLBACK GraphicsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  static constexpr PageHandlers kHandlers{page::kGraphics, kPageId, Open, OnCommand, OnNotify};
+  static constexpr PageHandlers kHandlers{page::kGraphics, kPageId, Open, OnCommand,
+                                          NotifyReading<Read>};
   if (message == WM_HSCROLL) {
     if (UiContext* c = PageContext(page); c && !c->initialising) NotifyChanged(page);
     return TRUE;

@@ -134,17 +134,11 @@ void Defaults(HWND page, UiContext& c) {
   const driver::DriverDevMode defaults = DefaultDevMode(c);
   auto& p = dev.priv;
   const auto& d = defaults.priv;
-  p.Drawer1_Timing = d.Drawer1_Timing;
-  p.Drawer2_Timing = d.Drawer2_Timing;
-  p.Drawer1_PulseWidth = d.Drawer1_PulseWidth;
-  p.Drawer2_PulseWidth = d.Drawer2_PulseWidth;
-  p.Buzzer_Timing = d.Buzzer_Timing;
+  using Priv = driver::PrivateDevMode;
+  CopyMembers(p, d, &Priv::Drawer1_Timing, &Priv::Drawer2_Timing, &Priv::Drawer1_PulseWidth,
+              &Priv::Drawer2_PulseWidth, &Priv::Buzzer_Timing, &Priv::BuzzerPattern,
+              &Priv::BuzzerRepeat, &Priv::Logo_Top, &Priv::Logo_Page, &Priv::Logo_Bottom);
   p.Buzzer_PulseWidth = 50;
-  p.BuzzerPattern = d.BuzzerPattern;
-  p.BuzzerRepeat = d.BuzzerRepeat;
-  p.Logo_Top = d.Logo_Top;
-  p.Logo_Page = d.Logo_Page;
-  p.Logo_Bottom = d.Logo_Bottom;
   p.OptionFlags = (p.OptionFlags & ~driver::options::kLogoPosition) |
                   (d.OptionFlags & driver::options::kLogoPosition);
   c.initialising = 1;

@@ -319,20 +319,13 @@ void Defaults(HWND page, UiContext& c) {
   const driver::DriverDevMode defaults = DefaultDevMode(c);
   auto& pub = c.devmode.pub;
   auto& priv = c.devmode.priv;
-  pub.dmPaperSize = defaults.pub.dmPaperSize;
-  std::copy(std::begin(defaults.pub.dmFormName), std::end(defaults.pub.dmFormName), pub.dmFormName);
-  pub.dmPaperWidth = defaults.pub.dmPaperWidth;
-  pub.dmPaperLength = defaults.pub.dmPaperLength;
-  pub.dmOrientation = defaults.pub.dmOrientation;
-  pub.dmCopies = defaults.pub.dmCopies;
-  pub.dmCollate = defaults.pub.dmCollate;
-  pub.dmDefaultSource = defaults.pub.dmDefaultSource;
-  pub.dmMediaType = defaults.pub.dmMediaType;
-  priv.Feature12Choice = defaults.priv.Feature12Choice;
-  priv.Feature45Choice = defaults.priv.Feature45Choice;
-  priv.output_size = defaults.priv.output_size;
-  priv.PrnPosAdjustX = defaults.priv.PrnPosAdjustX;
-  priv.PrnPosAdjustY = defaults.priv.PrnPosAdjustY;
+  using Pub = driver::PublicDevMode;
+  using Priv = driver::PrivateDevMode;
+  CopyMembers(pub, defaults.pub, &Pub::dmPaperSize, &Pub::dmFormName, &Pub::dmPaperWidth,
+              &Pub::dmPaperLength, &Pub::dmOrientation, &Pub::dmCopies, &Pub::dmCollate,
+              &Pub::dmDefaultSource, &Pub::dmMediaType);
+  CopyMembers(priv, defaults.priv, &Priv::Feature12Choice, &Priv::Feature45Choice,
+              &Priv::output_size, &Priv::PrnPosAdjustX, &Priv::PrnPosAdjustY);
   priv.OptionFlags = (priv.OptionFlags & ~driver::options::kRotate180) |
                      (defaults.priv.OptionFlags & driver::options::kRotate180);
   c.initialising = 1;
