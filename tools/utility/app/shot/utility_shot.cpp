@@ -16,16 +16,25 @@ namespace {
 
 std::wstring g_readyFile;
 
-// Writes the name, pumping this thread's windows until the picture is taken.
+void PumpThreadWindows() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+// Writes the name, pumping this thread's windows (a second to settle, then until the picture
+// is taken).
 void Picture(const char* name) {
-  Sleep(1000);
+  const DWORD start = GetTickCount();
+  rz::harness::WaitUntil([&] {
+    PumpThreadWindows();
+    return GetTickCount() - start >= 1000;
+  }, 2000);
   if (FILE* ready = _wfopen(g_readyFile.c_str(), L"w")) {
     std::fputs(name, ready);
     std::fclose(ready);
   }
   rz::harness::WaitUntil([] {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    PumpThreadWindows();
     return GetFileAttributesW(g_readyFile.c_str()) == INVALID_FILE_ATTRIBUTES;
   }, 60000);
 }

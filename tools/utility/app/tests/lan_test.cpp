@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <winsock2.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 
+#include "file_dialog.h"
 #include "lan_route.h"
+#include "logo_page_ids.h"
+#include "opos/translate/tests/test_bmp.h"
 #include "resource_ids.h"
 #include "simulator_process.h"
 #include "utility_run.h"
@@ -25,6 +30,39 @@ std::vector<std::wstring> Rows(HWND list) {
     rows.emplace_back(text);
   }
   return rows;
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string text;
+  for (int v : values) text.push_back(static_cast<char>(v));
+  return text;
+}
+
+// Bytes to a printer's own TCP port, as another host would send them.
+bool SendRaw(unsigned short port, const std::string& bytes) {
+  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+  for (size_t sent = 0; ok && sent < bytes.size();) {
+    const int n = send(s, bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
+    ok = n > 0;
+    sent += ok ? static_cast<size_t>(n) : 0;
+  }
+  closesocket(s);
+  return ok;
+}
+
+// The NV graphics definition of an 8 x 8 one-colour logo.
+std::string TinyLogoDefinition(uint8_t k1, uint8_t k2) {
+  return Bytes({0x1D, 0x28, 0x4C, 19, 0, 0x30, 0x43, 0x30, k1, k2, 1, 8, 0, 8, 0, 0x31}) + std::string(8, '\xFF');
+}
+
+const std::string kDefineCommand = Bytes({0x1D, 0x38, 0x4C});
+std::string PrintCommand(uint16_t key) {
+  return Bytes({0x1D, 0x28, 0x4C, 6, 0, 0x30, 0x45, key & 0xFF, key >> 8});
 }
 
 // Three LAN printers in the utility's list, the first one chosen.
@@ -50,17 +88,47 @@ class UtilityLanTest : public ::testing::Test {
   }
   void TearDown() override {
     run.Close();
+    SetFileDialogHook({});
     for (auto& route : routes) route.reset();
     for (auto& sim : sims) sim.Stop();
   }
   void WaitUntilReady(int i) {
     harness::WaitUntil([&] { return sims[i].Query("status").find("restarting=0") != std::string::npos; }, 10000);
   }
-  bool SettingsReached(int i) { return sims[i].ReceivedBytes().find("\x1D(E") != std::string::npos; }
+  bool SettingsReached(int i) { return Received(i, "\x1D(E"); }
+  bool Received(int i, const std::string& bytes) { return sims[i].ReceivedBytes().find(bytes) != std::string::npos; }
+  void ClearAll() {
+    for (auto& sim : sims) sim.Control("clear");
+  }
+  // Starts with printer `current` chosen and shows the logo page with a logo file in its list.
+  HWND StartOnLogoPage(int current) {
+    run.SetIni(L"LANPORT", L"LAN_NO", addresses[current]);
+    opos::testing::BmpShape shape;
+    shape.width = 64;
+    shape.height = 16;
+    shape.bitCount = 1;
+    const auto bytes = opos::testing::MakeBmp(shape);
+    logoPath = run.Folder() + L"\\logo.bmp";
+    std::ofstream(std::string(logoPath.begin(), logoPath.end()), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    SetFileDialogHook([this](const FileDialogRequest&) -> std::optional<std::wstring> { return logoPath; });
+    run.Start();
+    if (!run.WaitForMainWindow() || !run.WaitForConnected()) return nullptr;
+    run.Click(run.PageWith(IDC_LOGO_BUTTON), IDC_LOGO_BUTTON);
+    HWND logo = run.PageWith(IDC_LOGO_REGISTER);
+    if (logo) run.Click(logo, IDC_LOGO_ADD_FILE);
+    return logo;
+  }
+  void PowerOff(int i) { ASSERT_EQ(sims[i].Control("power off").substr(0, 2), "OK"); }
+  void PowerOn(int i) {
+    ASSERT_EQ(sims[i].Control("power on").substr(0, 2), "OK");
+    WaitUntilReady(i);
+  }
 
   harness::SimulatorProcess sims[3];
   std::unique_ptr<harness::LanRoute> routes[3];
   std::wstring addresses[3];
+  std::wstring logoPath;
   UtilityRun run;
 };
 
@@ -157,6 +225,67 @@ TEST_F(UtilityLanTest, PortDialogSearchesAddsAndDeletesLanPrinters) {
   run.Click(port, IDC_PORT_CANCEL);
   EXPECT_TRUE(harness::WaitUntil([&] { return run.PortDialog() == nullptr; }, 10000));
   EXPECT_TRUE(run.Boxes().empty()) << "Cancel after the first start asks nothing";
+}
+
+// Register serves the other printers first and the chosen one last; Print goes in list order.
+TEST_F(UtilityLanTest, LogoRunsServeThePrintersInTheirOrder) {
+  HWND logo = StartOnLogoPage(1);
+  ASSERT_TRUE(logo);
+  ASSERT_TRUE(run.Enabled(logo, IDC_LOGO_REGISTER));
+
+  // Printer 3 off: printer 1 got the logo, the chosen printer 2 (last) nothing.
+  PowerOff(2);
+  ClearAll();
+  run.ClearBoxes();
+  run.Click(logo, IDC_LOGO_REGISTER);
+  EXPECT_TRUE(Received(0, kDefineCommand));
+  EXPECT_FALSE(Received(1, kDefineCommand));
+  EXPECT_FALSE(run.BoxSaid(L"has finished successfully"));
+  PowerOn(2);
+
+  ClearAll();
+  run.ClearBoxes();
+  run.Click(logo, IDC_LOGO_REGISTER);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Received(i, kDefineCommand)) << "printer " << i + 1;
+  EXPECT_TRUE(run.BoxSaid(L"Registration of the logo to the printer has finished successfully."));
+  ASSERT_TRUE(run.Enabled(logo, IDC_LOGO_PRINT));
+
+  // The chosen printer 2 off: printer 1 printed, printer 3 was not reached.
+  PowerOff(1);
+  ClearAll();
+  run.Click(logo, IDC_LOGO_PRINT);
+  EXPECT_TRUE(Received(0, PrintCommand(0x2020)));
+  EXPECT_FALSE(Received(2, PrintCommand(0x2020)));
+  PowerOn(1);
+  for (int i = 0; i < 3; ++i) WaitUntilReady(i);
+
+  // Print All reads each printer's own logos and prints them.
+  ASSERT_TRUE(SendRaw(static_cast<unsigned short>(std::stoi(sims[2].Query("tcp-port"))), TinyLogoDefinition(0x41, 0x42)));
+  ClearAll();
+  run.ClearBoxes();
+  run.Click(logo, IDC_LOGO_PRINT_ALL);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Received(i, PrintCommand(0x2020))) << "printer " << i + 1;
+  EXPECT_TRUE(Received(2, PrintCommand(0x4241)));
+  EXPECT_FALSE(Received(0, PrintCommand(0x4241)));
+  EXPECT_EQ(run.Boxes().size(), 1u) << "only the question";
+}
+
+TEST_F(UtilityLanTest, RegisterIsRefusedOnAPrinterHolding255Logos) {
+  sims[0].Query("nv-capacity 1000000");
+  std::string definitions;
+  for (int i = 0; i < 255; ++i) definitions += TinyLogoDefinition(static_cast<uint8_t>(0x21 + i / 90), static_cast<uint8_t>(0x21 + i % 90));
+  ASSERT_TRUE(SendRaw(static_cast<unsigned short>(std::stoi(sims[0].Query("tcp-port"))), definitions));
+  ASSERT_TRUE(harness::WaitUntil([&] { return sims[0].Query("commands").size() && std::stoi(sims[0].Query("commands")) >= 255; }, 10000));
+  HWND logo = StartOnLogoPage(0);
+  ASSERT_TRUE(logo);
+  HWND registered = GetDlgItem(logo, IDC_LOGO_REGISTERED_LIST);
+  EXPECT_EQ(ListView_GetItemCount(registered), 255);
+  ClearAll();
+  run.ClearBoxes();
+  run.Click(logo, IDC_LOGO_REGISTER);
+  ASSERT_EQ(run.Boxes().size(), 1u) << "no question before the refusal";
+  EXPECT_TRUE(run.BoxSaid(L"There are more than 255 keycodes."));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(Received(i, kDefineCommand));
 }
 
 }  // namespace
