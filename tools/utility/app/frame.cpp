@@ -236,6 +236,13 @@ void ReinstallKeyboardHook(Utility& u) {
 void WaitCursor() { SetStockCursor(32514); }
 void ArrowCursor() { SetStockCursor(32512); }
 
+INT_PTR KeepWaitCursorWhileBusy(Utility& u, HWND dialog) {
+  if (u.busy.Ready()) return FALSE;
+  WaitCursor();
+  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
+  return TRUE;
+}
+
 void BringMainForward(Utility& u) {
   if (u.mainWindow) SetForegroundWindow(u.mainWindow);
 }

@@ -182,13 +182,7 @@ INT_PTR CALLBACK MainPageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_PAINT:
       PaintPicture(u, dialog);
       return TRUE;
-    case WM_SETCURSOR:
-      if (!u.busy.Ready()) {
-        WaitCursor();
-        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
-        return TRUE;
-      }
-      return FALSE;
+    case WM_SETCURSOR: return KeepWaitCursorWhileBusy(u, dialog);
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       switch (id) {

@@ -95,10 +95,7 @@ void SetPortDialogTexts(Utility& u) {
   HWND list = Item(IDC_LAN_LIST);
   if (!g_port.sortMarks) {
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
-    g_port.sortMarks = ImageList_LoadImageW(u.instance, MAKEINTRESOURCEW(IDB_LOGO_SORT_MARKS), 15, 0, CLR_DEFAULT,
-                                            IMAGE_BITMAP, LR_CREATEDIBSECTION);
-    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
-    SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(g_port.sortMarks));
+    g_port.sortMarks = AttachSortMarks(u.instance, list);
   }
   const std::u16string_view columns[] = {u"LIST01", u"LIST02"};
   const int widths[] = {100, 130};
@@ -550,13 +547,7 @@ INT_PTR CALLBACK PortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       if (header.idFrom == IDC_LAN_LIST) ListNotice(u, header);
       return FALSE;
     }
-    case WM_SETCURSOR:
-      if (!u.busy.Ready()) {
-        WaitCursor();
-        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
-        return TRUE;
-      }
-      return FALSE;
+    case WM_SETCURSOR: return KeepWaitCursorWhileBusy(u, dialog);
     case WM_DESTROY:
       if (g_port.sortMarks) ImageList_Destroy(g_port.sortMarks);
       g_port.sortMarks = nullptr;

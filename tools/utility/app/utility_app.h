@@ -140,6 +140,8 @@ void ApplyMainPageTexts(Utility& u);
 void SetUiFont(HWND window, HFONT font);
 void WaitCursor();
 void ArrowCursor();
+// WM_SETCURSOR of a page dialog: while busy the wait cursor stays and the message is taken.
+INT_PTR KeepWaitCursorWhileBusy(Utility& u, HWND dialog);
 void BringMainForward(Utility& u);
 void ReinstallKeyboardHook(Utility& u);
 

@@ -1,8 +1,17 @@
 #include "list_sort_marks.h"
 
-#include <commctrl.h>
+#include "logo_page_ids.h"
 
 namespace rz::utility {
+
+HIMAGELIST AttachSortMarks(HINSTANCE resources, HWND listView) {
+  // Two 15 x 10 triangles on green.
+  HIMAGELIST marks = ImageList_LoadImageW(resources, MAKEINTRESOURCEW(IDB_LOGO_SORT_MARKS), 15, 0, RGB(0, 255, 0),
+                                          IMAGE_BITMAP, LR_CREATEDIBSECTION);
+  HWND header = reinterpret_cast<HWND>(SendMessageW(listView, LVM_GETHEADER, 0, 0));
+  if (header && marks) SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(marks));
+  return marks;
+}
 
 void MarkSortedColumn(HWND listView, int column, int direction) {
   HWND header = reinterpret_cast<HWND>(SendMessageW(listView, LVM_GETHEADER, 0, 0));

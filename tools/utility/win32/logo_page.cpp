@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "list_sort_marks.h"
 #include "logo_page_ids.h"
 #include "logo_page_state.h"
 #include "nv_conversion.h"
@@ -137,12 +138,7 @@ void LogoPage::Initialise(HWND page) {
   SendMessageW(Item(IDC_LOGO_REGISTERED_LIST), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
                LVS_EX_FULLROWSELECT);
   const int lists[] = {IDC_LOGO_FILE_LIST, IDC_LOGO_REGISTERED_LIST};
-  for (int i = 0; i < 2; ++i) {
-    sortMarks_[i] = ImageList_LoadImageW(host_.resources, MAKEINTRESOURCEW(IDB_LOGO_SORT_MARKS), 15, 0,
-                                         RGB(0, 255, 0), IMAGE_BITMAP, LR_CREATEDIBSECTION);
-    HWND header = reinterpret_cast<HWND>(SendMessageW(Item(lists[i]), LVM_GETHEADER, 0, 0));
-    if (header && sortMarks_[i]) SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(sortMarks_[i]));
-  }
+  for (int i = 0; i < 2; ++i) sortMarks_[i] = AttachSortMarks(host_.resources, Item(lists[i]));
   ApplyTexts();
   SendMessageW(Item(IDC_LOGO_INFO_ICON), STM_SETICON,
                reinterpret_cast<WPARAM>(LoadIconW(nullptr, MAKEINTRESOURCEW(32516))), 0);

@@ -45,7 +45,7 @@ void WriteFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
 }
 
 // The page and what the frame gives it, with message boxes and file dialogs answered here.
-class LogoPageFixture {
+class LogoPageFixture : public testing::ExchangeStack {
  public:
   LogoPageFixture() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
@@ -113,13 +113,6 @@ class LogoPageFixture {
   int slot = 0;
   bool connected = false;
   bool errorAuto = false;
-  PortSelection selection;
-  SerialSettings serial;
-  PortSwitches switches;
-  Pacer pacer;
-  PortLayer layer{selection, serial, switches, pacer, nullptr, L"RZ240 Raster", L"None"};
-  SettingsState settings;
-  PrinterExchanges exchanges{layer, serial, settings};
   HWND parent = nullptr;
   LogoPageHost host;
   std::vector<std::wstring> boxes;

@@ -11,7 +11,7 @@ namespace rz::utility {
 namespace {
 
 // The utility on a USB printer: every exchange opens the port by its device path.
-class UtilityUsbExchangesTest : public harness::SimulatorTest {
+class UtilityUsbExchangesTest : public harness::SimulatorTest, public testing::ExchangeStack {
  protected:
   harness::SimulatorProcess::Options SimulatorOptions() const override { return testing::UsbSimulatorOptions("UT"); }
   void SetUp() override {
@@ -25,13 +25,6 @@ class UtilityUsbExchangesTest : public harness::SimulatorTest {
     for (int i = 0; i < 100 && sim.Query("usb-path") == "-"; ++i) pacer.WaitPumping(50);
   }
 
-  PortSelection selection;
-  SerialSettings serial;
-  PortSwitches switches;
-  Pacer pacer;
-  PortLayer layer{selection, serial, switches, pacer, nullptr, L"RZ240 Raster", L"None"};
-  SettingsState settings;
-  PrinterExchanges exchanges{layer, serial, settings};
 };
 
 TEST_F(UtilityUsbExchangesTest, SettingsSentAreReadBackAndTheModelIsConfirmed) {

@@ -1,14 +1,27 @@
 #pragma once
-// The utility on a simulated USB printer: the simulator's options and the port selection.
+// The utility on a simulated USB printer: the simulator's options, the port selection and the
+// exchanges over it.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 #include "port_layer.h"
+#include "printer_exchanges.h"
 #include "simulator_fixture.h"
 
 namespace rz::utility::testing {
+
+// The utility's port layer and exchanges over a selection of the test's own.
+struct ExchangeStack {
+  PortSelection selection;
+  SerialSettings serial;
+  PortSwitches switches;
+  Pacer pacer;
+  PortLayer layer{selection, serial, switches, pacer, nullptr, L"RZ240 Raster", L"None"};
+  SettingsState settings;
+  PrinterExchanges exchanges{layer, serial, settings};
+};
 
 // A serial number of its own per test process, status answers only when asked.
 inline harness::SimulatorProcess::Options UsbSimulatorOptions(const char* prefix) {
