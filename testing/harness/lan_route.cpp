@@ -26,4 +26,25 @@ void LanRoute::Add(unsigned short controlPort) {
 // key without routes answers every port as the real calls would.
 LanRoute::~LanRoute() { win32::DeleteValue(HKEY_LOCAL_MACHINE, ports::kPortSeamKey, address_); }
 
+namespace {
+
+constexpr char kOwnRoutesVariable[] = "RZ_KWLINK32_ROUTES";
+
+}  // namespace
+
+OwnLan::OwnLan() : key_("Software\\RZ240OwnLan\\" + std::to_string(GetCurrentProcessId())) {
+  win32::DeleteKeyTree(HKEY_CURRENT_USER, key_);
+  win32::CreateKey(HKEY_CURRENT_USER, key_);
+  SetEnvironmentVariableA(kOwnRoutesVariable, key_.c_str());
+}
+
+OwnLan::~OwnLan() {
+  SetEnvironmentVariableA(kOwnRoutesVariable, nullptr);
+  win32::DeleteKeyTree(HKEY_CURRENT_USER, key_);
+}
+
+bool OwnLan::Route(const std::string& address, unsigned short controlPort) {
+  return win32::WriteStringValue(HKEY_CURRENT_USER, key_, address, "127.0.0.1:" + std::to_string(controlPort));
+}
+
 }  // namespace rz::harness

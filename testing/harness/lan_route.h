@@ -26,6 +26,24 @@ class LanRoute {
   bool valid_ = false;
 };
 
+// A LAN of this process alone: while the object lives, the KwLink32 stand-in loaded in this
+// process knows only the printers routed here (a key of its own under HKEY_CURRENT_USER), so
+// that its search lists no printer of another test. The stand-in's environment variable is
+// process-wide: one object at a time.
+class OwnLan {
+ public:
+  OwnLan();
+  ~OwnLan();
+  OwnLan(const OwnLan&) = delete;
+  OwnLan& operator=(const OwnLan&) = delete;
+
+  // Routes `address` to the simulator whose control port is `controlPort`.
+  bool Route(const std::string& address, unsigned short controlPort);
+
+ private:
+  std::string key_;
+};
+
 // An address from the private 10/8 block built from the process id and `index`.
 std::string UniqueLanAddress(int index);
 

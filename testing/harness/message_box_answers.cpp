@@ -53,6 +53,7 @@ LRESULT CALLBACK MessageBoxAnswers::Hook(int code, WPARAM wParam, LPARAM lParam)
 }
 
 void MessageBoxAnswers::Answer(HWND box) {
+  if (leaveAloneIf_ && leaveAloneIf_(box)) return;
   for (const std::wstring& caption : leftAlone_) {
     if (caption == WindowText(box)) return;
   }

@@ -27,6 +27,8 @@ class MessageBoxAnswers {
   }
   // Dialogs of this caption are the test's own to drive, not boxes to answer.
   void LeaveAlone(std::wstring caption) { leftAlone_.push_back(std::move(caption)); }
+  // Windows for which `dialog` is true are the test's own too (a dialog of the boxes' caption).
+  void LeaveAloneIf(std::function<bool(HWND)> dialog) { leaveAloneIf_ = std::move(dialog); }
   const std::vector<Shown>& Boxes() const { return shown_; }
   void Clear() { shown_.clear(); }
 
@@ -41,6 +43,7 @@ class MessageBoxAnswers {
   std::deque<Queued> answers_;
   std::vector<Shown> shown_;
   std::vector<std::wstring> leftAlone_;
+  std::function<bool(HWND)> leaveAloneIf_;
 };
 
 }  // namespace rz::harness

@@ -215,7 +215,7 @@ long LanLibrary::SetUseIcmp(long use) { return Started() && (use == 0 || use == 
 long LanLibrary::SendIcmp(const char* address) {
   if (!Started()) return 0;
   // The seam is read afresh: tests route printers while the library is loaded.
-  const auto seam = ports::LoadPortSeam(HKEY_LOCAL_MACHINE, ports::kPortSeamKey);
+  const auto seam = RoutedSeam();
   return seam->IcmpEcho(AddressText(address), kPingTimeoutMs) ? 1 : 0;
 }
 

@@ -6,12 +6,30 @@
 namespace rz::kwlink_standin {
 namespace {
 
+struct RoutesKey {
+  HKEY root;
+  std::string path;
+};
+
+RoutesKey KeyOfRoutes() {
+  char ownKey[256] = {};
+  const DWORD length = GetEnvironmentVariableA(kOwnRoutesVariable, ownKey, sizeof ownKey);
+  if (length > 0 && length < sizeof ownKey) return {HKEY_CURRENT_USER, ownKey};
+  return {HKEY_LOCAL_MACHINE, ports::kPortSeamKey};
+}
+
 // Read afresh on every call: tests route and unroute printers while the library is loaded.
 std::optional<ports::SimulatorRoutes> Routes() {
-  return ports::LoadSimulatorRoutes(HKEY_LOCAL_MACHINE, ports::kPortSeamKey);
+  const RoutesKey key = KeyOfRoutes();
+  return ports::LoadSimulatorRoutes(key.root, key.path);
 }
 
 }  // namespace
+
+std::unique_ptr<ports::PortSeam> RoutedSeam() {
+  const RoutesKey key = KeyOfRoutes();
+  return ports::LoadPortSeam(key.root, key.path);
+}
 
 std::optional<ports::ControlEndpoint> RouteOf(const std::string& address) {
   const std::optional<ports::SimulatorRoutes> routes = Routes();

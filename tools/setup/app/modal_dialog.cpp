@@ -27,7 +27,7 @@ INT_PTR CALLBACK ModalDialog::Procedure(HWND window, UINT message, WPARAM wParam
     case WM_CLOSE:
       if (self) self->OnCommand(IDCANCEL, BN_CLICKED);
       return TRUE;
-    default: return FALSE;
+    default: return self && self->OnMessage(message, wParam, lParam) ? TRUE : FALSE;
   }
 }
 

@@ -20,6 +20,8 @@ class ModalDialog {
   virtual void OnInitDialog() {}
   virtual void OnCommand(int id, int code) = 0;
   virtual bool OnNotify(NMHDR*) { return false; }
+  // Any other message; true when handled.
+  virtual bool OnMessage(UINT, WPARAM, LPARAM) { return false; }
 
   HWND Item(int id) const { return GetDlgItem(window_, id); }
   std::string ItemText(int id) const;

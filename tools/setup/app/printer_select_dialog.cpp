@@ -4,6 +4,7 @@
 
 #include "device_registry.h"
 #include "resource.h"
+#include "search_lan_dialog.h"
 #include "setup_dialog.h"
 #include "setup_messages.h"
 #include "setup_title.h"
@@ -102,6 +103,12 @@ void CPrinterSelect::OnOK() {
   }
   context_.deviceCode = MakeDeviceCode(static_cast<Model>(model), static_cast<Interface>(iface));
   ShowWindow(Window(), SW_HIDE);
+  if (InterfaceOf(context_.deviceCode) == Interface::Lan) {
+    CSearchLan search(context_);
+    search.DoModal(Window());
+    End(IDOK);
+    return;
+  }
   CQRNPrinterSetupDlg setup(context_);
   if (setup.DoModal(Window()) == IDOK) {
     End(IDOK);

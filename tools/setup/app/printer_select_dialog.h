@@ -1,6 +1,6 @@
 #pragma once
 // The printer selection (dialog 132): the installed models and interfaces as radios; leads
-// to the main setup dialog (the LAN search is not offered yet).
+// to the LAN search or the main setup dialog.
 #include <vector>
 
 #include "modal_dialog.h"

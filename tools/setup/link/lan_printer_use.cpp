@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "kwlink/kw_records.h"
 #include "opos/link/serial_number_reader.h"
 #include "setup_printer_link.h"
 
@@ -43,6 +44,19 @@ LanPrinterUse::OpenResult LanPrinterUse::OpenPrinter(const std::string& address)
     return OpenResult::kIcmpFailed;
   }
   return OpenResult::kOpen;
+}
+
+LanPrinterUse::SearchResult LanPrinterUse::Search(std::vector<FoundPrinter>& found) {
+  found.clear();
+  const long search = Functions().KwOpenSearch();
+  if (search == -1) return SearchResult::kNotOpened;
+  std::vector<std::uint8_t> records(kMaxSearchRecords * kwlink::kSearchRecordSize);
+  long count = 0;
+  const long sent = Functions().KwSendSearch(search, records.data(), kMaxSearchRecords, kwlink::kSearchTries,
+                                              kwlink::kSearchFlags, &count);
+  if (sent != 0) found = ReadSearchResults(records.data(), records.size(), count);
+  Functions().KwCloseSearch(search);
+  return sent != 0 ? SearchResult::kSearched : SearchResult::kFailed;
 }
 
 bool LanPrinterUse::Ping(const std::string& address) { return Functions().KwSendICMP(address.c_str()) != 0; }

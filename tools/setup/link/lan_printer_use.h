@@ -1,12 +1,13 @@
 #pragma once
-// One use of KwLink32 by the setup tool: loaded by full path, bound, started; a printer's
-// port opened; the serial-number answer and the reset answer read one byte at a time.
+// One use of KwLink32 by the setup tool: loaded by full path, bound, started; the printers of
+// the network searched; a printer's port opened; the serial-number answer and the reset answer read one byte at a time.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "kwlink/kw_library.h"
+#include "lan_search_results.h"
 #include "setup_clock.h"
 
 namespace rz::setup {
@@ -27,6 +28,10 @@ class LanPrinterUse {
   enum class OpenResult { kOpen, kCancelFailed, kOpenFailed, kIcmpFailed };
   // KwSendCancel, KwOpenPort, KwSetUseICMP(1); the port is closed again on a later failure.
   OpenResult OpenPrinter(const std::string& address);
+
+  enum class SearchResult { kNotOpened, kFailed, kSearched };
+  // KwOpenSearch, KwSendSearch for up to 256 records, KwCloseSearch: the printers found.
+  SearchResult Search(std::vector<FoundPrinter>& found);
 
   bool Ping(const std::string& address);
   bool Write(const std::vector<std::uint8_t>& bytes);

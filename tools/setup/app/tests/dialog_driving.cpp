@@ -1,8 +1,53 @@
 #include "dialog_driving.h"
 
+#include <atomic>
+#include <thread>
+
 #include "wait_until.h"
 
 namespace rz::setup::testing {
+namespace {
+
+// The first visible window of `thread` for which `wanted` holds, once there is one.
+HWND WaitForWindow(DWORD thread, const std::function<bool(HWND)>& wanted) {
+  struct Search {
+    const std::function<bool(HWND)>& wanted;
+    HWND found = nullptr;
+  } search{wanted};
+  harness::WaitUntil([&] {
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM context) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(context);
+          if (!IsWindowVisible(window) || !s->wanted(window)) return TRUE;
+          s->found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr;
+  });
+  return search.found;
+}
+
+}  // namespace
+
+INT_PTR RunDriven(ModalDialog& dialog, const std::function<void(HWND)>& drive) {
+  std::atomic<bool> done{false};
+  std::thread driver([&] {
+    harness::WaitUntil([&] { return done || (dialog.Window() && IsWindowVisible(dialog.Window())); }, 30000);
+    if (!done) drive(dialog.Window());
+  });
+  const INT_PTR result = dialog.DoModal(nullptr);
+  done = true;
+  driver.join();
+  return result;
+}
+
+std::vector<std::wstring> BoxTexts(const harness::MessageBoxAnswers& answers) {
+  std::vector<std::wstring> texts;
+  for (const auto& box : answers.Boxes()) texts.push_back(box.text);
+  return texts;
+}
 
 void Select(HWND dialog, int id, const std::string& text) {
   const LRESULT at = SendDlgItemMessageA(dialog, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
@@ -44,25 +89,15 @@ void ClickSpin(HWND dialog, int id, bool up) {
 }
 
 HWND WaitForDialog(DWORD thread, const std::string& caption) {
-  struct Search {
-    std::string caption;
-    HWND found = nullptr;
-  } search{caption};
-  harness::WaitUntil([&] {
-    EnumThreadWindows(
-        thread,
-        [](HWND window, LPARAM context) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(context);
-          char text[256] = {};
-          GetWindowTextA(window, text, sizeof text);
-          if (s->caption != text || !IsWindowVisible(window)) return TRUE;
-          s->found = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found != nullptr;
+  return WaitForWindow(thread, [&](HWND window) {
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return caption == text;
   });
-  return search.found;
+}
+
+HWND WaitForDialogWith(DWORD thread, int id) {
+  return WaitForWindow(thread, [id](HWND window) { return GetDlgItem(window, id) != nullptr; });
 }
 
 }  // namespace rz::setup::testing

@@ -2,9 +2,20 @@
 // Acting on a dialog's controls from a test's driving thread, as a person would.
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "message_box_answers.h"
+#include "modal_dialog.h"
 
 namespace rz::setup::testing {
+
+// Runs `dialog` on this thread, where the message-box hook sits; `drive` acts on it from
+// another thread once it is on screen.
+INT_PTR RunDriven(ModalDialog& dialog, const std::function<void(HWND)>& drive);
+// The texts of the boxes answered so far.
+std::vector<std::wstring> BoxTexts(const harness::MessageBoxAnswers& answers);
 
 // Selects the entry `text` of combo `id` and tells the dialog, as a selection by the user does.
 void Select(HWND dialog, int id, const std::string& text);
@@ -21,5 +32,7 @@ void LeaveControl(HWND dialog, int id);
 void ClickSpin(HWND dialog, int id, bool up);
 // The visible dialog of `thread` whose caption is `caption`, once it is there (null after 30 s).
 HWND WaitForDialog(DWORD thread, const std::string& caption);
+// The visible dialog of `thread` that holds control `id`, once it is there (null after 30 s).
+HWND WaitForDialogWith(DWORD thread, int id);
 
 }  // namespace rz::setup::testing
