@@ -98,6 +98,7 @@ bool SimulatorProcess::Start(const Options& options) {
   CreateDirectoryA(workDirWin_.c_str(), nullptr);
   CreateDirectoryA(recordDirWin_.c_str(), nullptr);
 
+  if (options.portNumber > 0) return Launch(options, options.portNumber) && WaitReady(30000);
   // COM (or LPT) numbers from a per-process start; the simulator refuses a name that is taken.
   const int first = 20 + static_cast<int>((pid / 4 + n * 7) % 200);
   for (int attempt = 0; attempt < 40; ++attempt) {

@@ -19,6 +19,9 @@ class SimulatorProcess {
     // Wine finds its device path, which the simulator's `usb-path` names; the port name is
     // "USB" + the serial number.
     std::string usbSerialNumber;
+    // A COM (or LPT) number of the test's own choosing, for a program that offers only the
+    // first few ports; 0: a free number from 20 on.
+    int portNumber = 0;
   };
 
   SimulatorProcess() = default;
