@@ -1,7 +1,9 @@
 #include "message_box.h"
 
+#include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "text.h"
 
@@ -14,21 +16,53 @@ std::wstring Environment(const wchar_t* name) {
   return n > 0 && n < MAX_PATH ? std::wstring(value, n) : std::wstring();
 }
 
-std::string LogLine(const wchar_t* text, const wchar_t* caption) {
-  std::wstring line = std::wstring(caption ? caption : L"") + L"|";
-  for (const wchar_t* c = text ? text : L""; *c; ++c) {
-    if (*c == L'\n') {
+std::string ReadFileText(const std::wstring& path) {
+  std::string text;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return text;
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
+  CloseHandle(file);
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+std::string LogLine(const std::wstring& text, const std::wstring& caption) {
+  std::wstring line = caption + L"|";
+  for (const wchar_t c : text) {
+    if (c == L'\n') {
       line += L"\\n";
-    } else if (*c == L'\r') {
+    } else if (c == L'\r') {
       line += L"\\r";
     } else {
-      line += *c;
+      line += c;
     }
   }
   return Utf16ToUtf8(line) + "\n";
 }
 
-int RecordAndAnswer(const std::wstring& log, const wchar_t* text, const wchar_t* caption) {
+int AnswerFor(const std::wstring& log, size_t box) {
+  const std::vector<std::string> answers = Lines(ReadFileText(log + L".answers"));
+  if (answers.empty()) return IDOK;
+  return std::atoi((box + 1 < answers.size() ? answers[box + 1] : answers[0]).c_str());
+}
+
+// The box is recorded and answered under a mutex: boxes of several threads or processes
+// sharing one log count in the order they were written.
+int RecordAndAnswer(const std::wstring& log, const std::wstring& text, const std::wstring& caption) {
+  HANDLE lock = CreateMutexW(nullptr, FALSE, L"Local\\RzMessageBoxLog");
+  if (lock) WaitForSingleObject(lock, 10000);
+  const size_t box = Lines(ReadFileText(log)).size();
   const std::string line = LogLine(text, caption);
   HANDLE file = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -37,15 +71,32 @@ int RecordAndAnswer(const std::wstring& log, const wchar_t* text, const wchar_t*
     WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     CloseHandle(file);
   }
-  const std::wstring answer = Environment(L"RZ_MESSAGE_BOX_ANSWER");
-  return answer.empty() ? IDOK : static_cast<int>(std::wcstol(answer.c_str(), nullptr, 10));
+  const int answer = AnswerFor(log, box);
+  if (lock) {
+    ReleaseMutex(lock);
+    CloseHandle(lock);
+  }
+  return answer;
 }
 
 }  // namespace
 
-int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) {
+int ShowMessageBox(const MessageBoxRequest& box) {
   const std::wstring log = Environment(L"RZ_MESSAGE_BOX_LOG");
-  return log.empty() ? MessageBoxW(owner, text, caption, style) : RecordAndAnswer(log, text, caption);
+  if (!log.empty()) return RecordAndAnswer(log, box.text, box.caption);
+  MSGBOXPARAMSW params{};
+  params.cbSize = sizeof params;
+  params.hwndOwner = box.owner;
+  params.hInstance = box.iconModule;
+  params.lpszText = box.text.c_str();
+  params.lpszCaption = box.caption.c_str();
+  params.dwStyle = box.style;
+  params.lpszIcon = box.icon ? MAKEINTRESOURCEW(box.icon) : nullptr;
+  return MessageBoxIndirectW(&params);
+}
+
+int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) {
+  return ShowMessageBox(MessageBoxRequest{owner, text ? text : L"", caption ? caption : L"", style});
 }
 
 int ShowSystemPrompt(const wchar_t* text, const wchar_t* caption, const std::function<int()>& show) {

@@ -169,24 +169,17 @@ QsetupProcess::~QsetupProcess() {
   if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 1);
   WaitForSingleObject(process_.hProcess, 10000);
   CloseHandle(process_.hProcess);
-  DeleteFileW(boxLog_.c_str());
 }
 
 bool QsetupProcess::Start(const std::wstring& program, int answer, const wchar_t* dllOverrides) {
-  static int runs = 0;
-  boxLog_ = harness::BesideProgram(L"qsetup-boxes-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                   std::to_wstring(++runs) + L".log");
-  DeleteFileW(boxLog_.c_str());
-  SetEnvironmentVariableW(L"RZ_MESSAGE_BOX_LOG", boxLog_.c_str());
-  SetEnvironmentVariableW(L"RZ_MESSAGE_BOX_ANSWER", std::to_wstring(answer).c_str());
+  boxes_ = std::make_unique<harness::MessageBoxAnswers>();
+  boxes_->AnswerOthersWith(answer);
   SetEnvironmentVariableW(L"WINEDLLOVERRIDES", dllOverrides);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   std::wstring line = L"\"" + program + L"\"";
   const BOOL started =
       CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_);
-  SetEnvironmentVariableW(L"RZ_MESSAGE_BOX_LOG", nullptr);
-  SetEnvironmentVariableW(L"RZ_MESSAGE_BOX_ANSWER", nullptr);
   SetEnvironmentVariableW(L"WINEDLLOVERRIDES", nullptr);
   if (!started) return false;
   CloseHandle(process_.hThread);
@@ -222,12 +215,7 @@ HWND QsetupProcess::EngineWindow() const {
   return search.found;
 }
 
-std::vector<std::string> QsetupProcess::Boxes() const {
-  std::vector<std::string> lines;
-  std::istringstream text(ReadText(boxLog_));
-  for (std::string line; std::getline(text, line);) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> QsetupProcess::Boxes() const { return boxes_ ? boxes_->Lines() : std::vector<std::string>{}; }
 
 void QsetupProcess::Tick() const { PostMessageW(EngineWindow(), WM_TIMER, kSequencerTimer, 0); }
 

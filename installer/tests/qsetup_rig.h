@@ -1,8 +1,11 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "message_box_answers.h"
 
 namespace rz::qsetup::testing {
 
@@ -82,7 +85,7 @@ class QsetupProcess {
 
  private:
   PROCESS_INFORMATION process_{};
-  std::wstring boxLog_;
+  std::unique_ptr<harness::MessageBoxAnswers> boxes_;
 };
 
 // Control helpers (the window belongs to another process).

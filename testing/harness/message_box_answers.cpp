@@ -1,70 +1,99 @@
 #include "message_box_answers.h"
 
+#include <algorithm>
+#include <fstream>
+
+#include "simulator_process.h"
+
 namespace rz::harness {
 namespace {
 
-thread_local MessageBoxAnswers* g_answers = nullptr;
-
-std::wstring WindowText(HWND window) {
-  wchar_t text[1024] = {};
-  GetWindowTextW(window, text, 1024);
-  return text;
+std::wstring Widen(const std::string& utf8) {
+  std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                            nullptr, 0)),
+                    L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                      static_cast<int>(wide.size()));
+  return wide;
 }
 
-// The box's message: the longest text of its static controls.
-std::wstring MessageOf(HWND box) {
-  std::wstring longest;
-  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t cls[32] = {};
-    GetClassNameW(child, cls, 32);
-    if (lstrcmpiW(cls, L"Static") != 0) continue;
-    std::wstring text = WindowText(child);
-    if (text.size() > longest.size()) longest = text;
+std::wstring Unescaped(const std::wstring& text) {
+  std::wstring out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\\' && i + 1 < text.size() && (text[i + 1] == L'n' || text[i + 1] == L'r')) {
+      out += text[++i] == L'n' ? L'\n' : L'\r';
+    } else {
+      out += text[i];
+    }
   }
-  return longest;
-}
-
-// A box of this thread: a dialog-class window with an owner and an OK, Cancel or Yes button.
-// The property sheet under test has no owner and is left alone.
-bool IsBox(HWND window) {
-  wchar_t cls[32] = {};
-  GetClassNameW(window, cls, 32);
-  return lstrcmpW(cls, L"#32770") == 0 && GetWindow(window, GW_OWNER) != nullptr &&
-         (GetDlgItem(window, IDOK) || GetDlgItem(window, IDCANCEL) || GetDlgItem(window, IDYES));
+  return out;
 }
 
 }  // namespace
 
-MessageBoxAnswers::MessageBoxAnswers() {
-  g_answers = this;
-  hook_ = SetWindowsHookExW(WH_CBT, &MessageBoxAnswers::Hook, nullptr, GetCurrentThreadId());
+MessageBoxAnswers::MessageBoxAnswers() : answers_{IDOK} {
+  static LONG count = 0;
+  log_ = ZPathFromUnix(ScratchFolderUnix() + "/boxes-" + std::to_string(GetCurrentProcessId()) + "-" +
+                       std::to_string(InterlockedIncrement(&count)) + ".log");
+  DeleteFileA(log_.c_str());
+  DeleteFileA((log_ + ".answers").c_str());
+  SetEnvironmentVariableA("RZ_MESSAGE_BOX_LOG", log_.c_str());
 }
 
 MessageBoxAnswers::~MessageBoxAnswers() {
-  if (hook_) UnhookWindowsHookEx(hook_);
-  g_answers = nullptr;
+  SetEnvironmentVariableA("RZ_MESSAGE_BOX_LOG", nullptr);
+  DeleteFileA(log_.c_str());
+  DeleteFileA((log_ + ".answers").c_str());
 }
 
-LRESULT CALLBACK MessageBoxAnswers::Hook(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE && g_answers && IsBox(reinterpret_cast<HWND>(wParam))) {
-    g_answers->Answer(reinterpret_cast<HWND>(wParam));
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
+void MessageBoxAnswers::Queue(int answer) {
+  const size_t box = std::max(AllLines().size(), nextQueued_);
+  if (answers_.size() < box + 2) answers_.resize(box + 2, 0);
+  answers_[box + 1] = answer;
+  nextQueued_ = box + 1;
+  WriteAnswers();
 }
 
-void MessageBoxAnswers::Answer(HWND box) {
-  if (leaveAloneIf_ && leaveAloneIf_(box)) return;
-  for (const std::wstring& caption : leftAlone_) {
-    if (caption == WindowText(box)) return;
-  }
-  shown_.push_back({MessageOf(box), WindowText(box)});
-  Queued answer{IDOK, {}};
-  if (!answers_.empty()) {
-    answer = std::move(answers_.front());
-    answers_.pop_front();
-  }
-  if (answer.before) answer.before(box);
-  PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer.button, BN_CLICKED), 0);
+void MessageBoxAnswers::AnswerOthersWith(int answer) {
+  answers_[0] = answer;
+  WriteAnswers();
 }
+
+void MessageBoxAnswers::WriteAnswers() const {
+  std::ofstream out(log_ + ".answers", std::ios::trunc);
+  for (size_t i = 0; i < answers_.size(); ++i) out << (i > 0 && answers_[i] == 0 ? answers_[0] : answers_[i]) << "\n";
+}
+
+std::vector<std::string> MessageBoxAnswers::AllLines() const {
+  std::ifstream in(log_);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> MessageBoxAnswers::Lines() const {
+  std::vector<std::string> lines = AllLines();
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(cleared_, lines.size())));
+  return lines;
+}
+
+std::vector<MessageBoxAnswers::Shown> MessageBoxAnswers::Boxes() const {
+  std::vector<Shown> boxes;
+  for (const std::string& line : Lines()) {
+    const std::wstring wide = Widen(line);
+    const size_t bar = wide.find(L'|');
+    boxes.push_back({Unescaped(wide.substr(bar == std::wstring::npos ? 0 : bar + 1)),
+                     bar == std::wstring::npos ? std::wstring() : wide.substr(0, bar)});
+  }
+  return boxes;
+}
+
+std::vector<std::wstring> MessageBoxAnswers::Texts() const {
+  std::vector<std::wstring> texts;
+  for (const Shown& box : Boxes()) texts.push_back(box.text);
+  return texts;
+}
+
+void MessageBoxAnswers::Clear() { cleared_ = AllLines().size(); }
 
 }  // namespace rz::harness

@@ -1,10 +1,9 @@
 #pragma once
-// Answers the message boxes this thread opens while the object lives, recording each text and
-// caption: tests drive dialogs headless and read what a person would have been told.
+// Answers the message boxes of this process, and of the programs it starts, while the object
+// lives: through the programs' message-box seam (common/win32/message_box), which records each
+// box instead of showing it. Tests read what a person would have been told.
 #include <windows.h>
 
-#include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,30 +19,25 @@ class MessageBoxAnswers {
   MessageBoxAnswers(const MessageBoxAnswers&) = delete;
   MessageBoxAnswers& operator=(const MessageBoxAnswers&) = delete;
 
-  // The answer to the next box (IDOK when none is queued); `before` acts on the box's
-  // controls first, as a person would before pressing the button.
-  void Queue(int answer, std::function<void(HWND)> before = {}) {
-    answers_.push_back({answer, std::move(before)});
-  }
-  // Dialogs of this caption are the test's own to drive, not boxes to answer.
-  void LeaveAlone(std::wstring caption) { leftAlone_.push_back(std::move(caption)); }
-  // Windows for which `dialog` is true are the test's own too (a dialog of the boxes' caption).
-  void LeaveAloneIf(std::function<bool(HWND)> dialog) { leaveAloneIf_ = std::move(dialog); }
-  const std::vector<Shown>& Boxes() const { return shown_; }
-  void Clear() { shown_.clear(); }
+  // The answer to the next box not yet answered by a queued one.
+  void Queue(int answer);
+  // The answer to boxes with none queued (IDOK unless set).
+  void AnswerOthersWith(int answer);
+  // The boxes shown since the start or the last Clear, in order.
+  std::vector<Shown> Boxes() const;
+  // Their texts alone.
+  std::vector<std::wstring> Texts() const;
+  // The same as recorded: "caption|text", line breaks as \n and \r.
+  std::vector<std::string> Lines() const;
+  void Clear();
 
  private:
-  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
-  void Answer(HWND box);
-  HHOOK hook_ = nullptr;
-  struct Queued {
-    int button;
-    std::function<void(HWND)> before;
-  };
-  std::deque<Queued> answers_;
-  std::vector<Shown> shown_;
-  std::vector<std::wstring> leftAlone_;
-  std::function<bool(HWND)> leaveAloneIf_;
+  std::vector<std::string> AllLines() const;
+  void WriteAnswers() const;
+  std::string log_;
+  std::vector<int> answers_;  // [0]: the others' answer; [n + 1]: box n's
+  size_t nextQueued_ = 0;
+  size_t cleared_ = 0;
 };
 
 }  // namespace rz::harness

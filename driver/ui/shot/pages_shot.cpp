@@ -9,6 +9,7 @@
 #include <string>
 
 #include "driver_package.h"
+#include "dialog_answers.h"
 #include "message_box_answers.h"
 #include "pump.h"
 #include "sheet_host.h"
@@ -119,14 +120,15 @@ int wmain(int argc, wchar_t** argv) {
   // Every bar-code kind, so that each panel can be shown.
   constexpr uint32_t kBarcodeKinds = 0x10 | 0x20 | 0x80 | 0x400 | 0x20000;
   if (!rz::ui::testing::WriteCapabilities(package, kBarcodeKinds, kBarcodeKinds)) return 1;
-  rz::harness::MessageBoxAnswers boxes;
+  rz::harness::DialogAnswers dialogs;
+  rz::harness::MessageBoxAnswers boxes;  // none is drawn
   bool ok = ShootSheet(package, SheetHost::Kind::Document, folder, L"document-page-",
                        [&](SheetHost& sheet) {
                          sheet.Select(0);
                          bool shot = true;
                          for (const auto& [button, name] :
                               {std::pair{1200, L"dialog-1300"}, std::pair{28, L"dialog-10"}}) {
-                           boxes.Queue(0, [&, name = std::wstring(name)](HWND dialog) {
+                           dialogs.Queue(0, [&, name = std::wstring(name)](HWND dialog) {
                              ShootLater(dialog, [&, name](HWND shown) {
                                shot = WriteBitmap(shown, folder + L"\\" + name + L".bmp") && shot;
                              });
@@ -137,7 +139,7 @@ int wmain(int argc, wchar_t** argv) {
                          HMODULE resources = LoadLibraryExW(
                              package.PackageFile(L"VELDURES.DLL").c_str(), nullptr,
                              LOAD_LIBRARY_AS_DATAFILE);
-                         boxes.Queue(0, [&](HWND dialog) {
+                         dialogs.Queue(0, [&](HWND dialog) {
                            ShootLater(dialog, [&](HWND shown) {
                              shot = WriteBitmap(shown, folder + L"\\dialog-107.bmp") && shot;
                            });

@@ -8,6 +8,7 @@
 
 #include "custom_paper_files.h"
 #include "driver_package.h"
+#include "dialog_answers.h"
 #include "message_box_answers.h"
 #include "paper_samples.h"
 #include "rz240_fixture.h"
@@ -116,19 +117,19 @@ TEST_F(DocumentPagesTest, UserPaperFieldsSetTheUserPaper) {
 }
 
 TEST_F(DocumentPagesTest, PaperCutDialogStoresAtOkOnly) {
-  harness::MessageBoxAnswers boxes;
+  harness::DialogAnswers dialogs;
   SheetHost sheet(*package, SheetHost::Kind::Document);
   HWND page = sheet.Page();
-  boxes.Queue(IDCANCEL, [](HWND dialog) { Choose(dialog, 1312, 1); });
+  dialogs.Queue(IDCANCEL, [](HWND dialog) { Choose(dialog, 1312, 1); });
   Click(page, 1200);
-  boxes.Queue(IDOK, [](HWND dialog) {
+  dialogs.Queue(IDOK, [](HWND dialog) {
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 1314))) << "marks need a marked paper";
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 1342)));
     Choose(dialog, 1322, 1);
     Choose(dialog, 1342, 45);
   });
   Click(page, 1200);
-  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  ASSERT_EQ(dialogs.Dialogs().size(), 2u);
   EXPECT_TRUE(sheet.Apply());
   const auto& p = sheet.Result().priv;
   EXPECT_EQ(p.PaperCut_StartDoc, 0) << "Cancel kept the start cut";
@@ -216,10 +217,10 @@ TEST_F(DocumentPagesTest, PreviewShowsThePictureOfOrientationTurnAndFeed) {
 }
 
 TEST_F(DocumentPagesTest, VersionDialogShowsTheDriverVersionAndName) {
-  harness::MessageBoxAnswers boxes;
+  harness::DialogAnswers dialogs;
   SheetHost sheet(*package, SheetHost::Kind::Document);
   std::wstring version, name;
-  boxes.Queue(IDOK, [&](HWND dialog) {
+  dialogs.Queue(IDOK, [&](HWND dialog) {
     wchar_t text[128] = {};
     GetDlgItemTextW(dialog, 12, text, 128);
     version = text;

@@ -9,6 +9,7 @@
 #include "devmode_merge.h"
 #include "driver_data_file.h"
 #include "driver_file_names.h"
+#include "win32/message_box.h"
 #include "win32/module_path.h"
 #include "printer_data.h"
 #include "printer_registry_data.h"
@@ -178,7 +179,7 @@ int ShowMessage(const UiContext& context, HWND owner, UINT text, UINT caption, U
 int ShowText(const UiContext& context, HWND owner, const std::wstring& text, UINT caption,
              UINT flags) {
   if (context.rightToLeft) flags |= MB_RIGHT | MB_RTLREADING;
-  return MessageBoxW(owner, text.c_str(), ResourceText(context, caption).c_str(), flags);
+  return rz::win32::ShowMessageBox({owner, text, ResourceText(context, caption), flags});
 }
 
 std::span<const uint8_t> CallerDevMode(const DEVMODEW* devmode) {

@@ -78,7 +78,7 @@ std::wstring ResourceText(const UiContext& context, UINT id);
 // `format` with each "%s" or "%d" replaced by the next of `values`, in order.
 std::wstring FillMarks(const std::wstring& format, std::initializer_list<std::wstring> values);
 
-// MessageBoxW with texts of the resource library, mirrored for right-to-left languages.
+// A message box with texts of the resource library, mirrored for right-to-left languages.
 int ShowMessage(const UiContext& context, HWND owner, UINT text, UINT caption, UINT flags);
 // The same with a text already formatted.
 int ShowText(const UiContext& context, HWND owner, const std::wstring& text, UINT caption,

@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
+#include "message_box_answers.h"
 #include "wait_until.h"
 
 namespace {
@@ -91,7 +90,6 @@ class HelperTest : public ::testing::Test {
   }
   void TearDown() override {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kParentKey);
-    SetEnvironmentVariableW(L"RZ_MESSAGE_BOX_LOG", nullptr);
   }
 
   static HWND StartedWindow() {
@@ -150,11 +148,7 @@ TEST_F(HelperTest, SuspendAndResumeReachTheRegistryAndTheEvent) {
 }
 
 TEST_F(HelperTest, AFailedWriteIsShownAndWrittenAgainLater) {
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring log = std::wstring(temp) + L"rz-zenqop-boxes-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
-  DeleteFileW(log.c_str());
-  SetEnvironmentVariableW(L"RZ_MESSAGE_BOX_LOG", log.c_str());
+  rz::harness::MessageBoxAnswers boxes;
   // Under a volatile key the helper's non-volatile key cannot be made: its writes fail.
   HKEY parent = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kParentKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
@@ -166,14 +160,8 @@ TEST_F(HelperTest, AFailedWriteIsShownAndWrittenAgainLater) {
   HWND window = StartedWindow();
   ASSERT_NE(window, nullptr);
   PostMessageW(window, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
-  auto logText = [&] {
-    std::ifstream in{std::filesystem::path(log)};
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  };
-  ASSERT_TRUE(WaitUntil([&] { return !logText().empty(); }));
-  EXPECT_EQ(logText(), "tolvar|dwStatus does not write to registory.\n");
+  ASSERT_TRUE(WaitUntil([&] { return !boxes.Lines().empty(); }));
+  EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"tolvar|dwStatus does not write to registory."});
   EXPECT_TRUE(SuspendEventSet()) << "the event is set anyway";
   EXPECT_EQ(SysStatus(), kNoValue);
 
@@ -183,7 +171,6 @@ TEST_F(HelperTest, AFailedWriteIsShownAndWrittenAgainLater) {
     PostMessageW(HelperWindow(), WM_NULL, 0, 0);
     return SysStatus() == 1;
   }));
-  DeleteFileW(log.c_str());
 }
 
 }  // namespace

@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "message_box_answers.h"
 #include "shared_status_block.h"
 #include "standin_printer_driver.h"
 #include "status_monitor_process.h"
@@ -41,17 +39,8 @@ class StatusMonitorTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(tray.Ready());
     ASSERT_TRUE(printer.Ok()) << GetLastError();
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    boxLog = std::wstring(temp) + L"rz-zenqstm-boxes-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
-    DeleteFileW(boxLog.c_str());
-    SetEnvironmentVariableW(L"RZ_MESSAGE_BOX_LOG", boxLog.c_str());
     block = monitor::SharedStatusBlock::OpenOrCreate();
     ASSERT_TRUE(block);
-  }
-  void TearDown() override {
-    SetEnvironmentVariableW(L"RZ_MESSAGE_BOX_LOG", nullptr);
-    DeleteFileW(boxLog.c_str());
   }
 
   HWND Start() { return dialog = zenqstm.Start(); }
@@ -69,10 +58,9 @@ class StatusMonitorTest : public ::testing::Test {
   std::wstring Message() const { return zenqstm.Field(StatusMonitorProcess::kMessage); }
   bool InTray() const { return zenqstm.InTray(); }
   std::string Boxes() const {
-    std::ifstream in{std::filesystem::path(boxLog)};
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    for (const std::string& line : boxes.Lines()) text += line + "\n";
+    return text;
   }
   void DoubleClickTray() { PostMessageW(dialog, kTrayMessage, 1, WM_LBUTTONDBLCLK); }
 
@@ -80,7 +68,7 @@ class StatusMonitorTest : public ::testing::Test {
   TrayStandin tray;
   TestPrinter printer{L"RZ240 STM test " + std::to_wstring(GetCurrentProcessId()), L"COM7:", PRINTER_ATTRIBUTE_ENABLE_BIDI};
   std::unique_ptr<monitor::SharedStatusBlock> block;
-  std::wstring boxLog;
+  harness::MessageBoxAnswers boxes;
   StatusMonitorProcess zenqstm;
   HWND dialog = nullptr;
 };

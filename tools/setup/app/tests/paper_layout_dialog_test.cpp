@@ -229,7 +229,6 @@ TEST_F(PaperLayoutDialogTest, SerialKm66dFromTheMainDialogGetsTheLayoutAndItsCol
   const DWORD thread = GetCurrentThreadId();
   std::vector<std::string> columns;
   bool layoutEnabled = false;
-  answers_.LeaveAlone(win32::AnsiToUtf16(kLayoutCaption));
   ASSERT_EQ(sim_.Control("clear"), "OK");
   RunDriven(dialog, [&](HWND d) {
     Select(d, IDC_DEVICE_NAME, name);

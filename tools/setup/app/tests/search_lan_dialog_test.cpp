@@ -49,7 +49,6 @@ class SearchLanDialogTest : public ::testing::Test {
     context_.clock = &SystemClock();
     context_.seam = &ports::Win32Seam();
     context_.deviceCode = 0x63;
-    answers_.LeaveAloneIf([](HWND window) { return GetDlgItem(window, IDC_DEVICE_NAME) != nullptr; });
   }
 
   // A LAN printer simulator answering the search with `mac`, routed in this test's network.

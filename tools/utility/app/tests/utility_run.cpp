@@ -42,14 +42,6 @@ UtilityRun::UtilityRun(const std::wstring& lanLibrary) {
   CopyFileW(harness::BesideProgram(lanLibrary).c_str(), (folder_ + L"\\KwLink32.dll").c_str(), FALSE);
   options_.programFolder = folder_;
   options_.promptRestart = [this](HWND) { InterlockedIncrement(&restartPrompts_); };
-  SetMessageBoxHook([this](const MessageBoxRequest& request) {
-    std::lock_guard hold(lock_);
-    boxes_.push_back(request.text);
-    if (answers_.empty()) return IDOK;
-    const int answer = answers_.front();
-    answers_.pop_front();
-    return answer;
-  });
 }
 
 UtilityRun::~UtilityRun() {
@@ -57,7 +49,6 @@ UtilityRun::~UtilityRun() {
     if (Running()) Close(IDNO);
     if (thread_.joinable()) thread_.join();
   }
-  SetMessageBoxHook({});
 }
 
 void UtilityRun::SetIni(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
@@ -182,25 +173,16 @@ std::wstring UtilityRun::Text(HWND dialog, int control) {
 
 bool UtilityRun::Enabled(HWND dialog, int control) { return IsWindowEnabled(GetDlgItem(dialog, control)) != FALSE; }
 
-void UtilityRun::QueueAnswer(int answer) {
-  std::lock_guard hold(lock_);
-  answers_.push_back(answer);
-}
+void UtilityRun::QueueAnswer(int answer) { boxes_.Queue(answer); }
 
-std::vector<std::wstring> UtilityRun::Boxes() {
-  std::lock_guard hold(lock_);
-  return boxes_;
-}
+std::vector<std::wstring> UtilityRun::Boxes() { return boxes_.Texts(); }
 
 bool UtilityRun::BoxSaid(const std::wstring& part) {
-  std::lock_guard hold(lock_);
-  return std::any_of(boxes_.begin(), boxes_.end(), [&](const std::wstring& b) { return b.find(part) != std::wstring::npos; });
+  const std::vector<std::wstring> boxes = Boxes();
+  return std::any_of(boxes.begin(), boxes.end(), [&](const std::wstring& b) { return b.find(part) != std::wstring::npos; });
 }
 
-void UtilityRun::ClearBoxes() {
-  std::lock_guard hold(lock_);
-  boxes_.clear();
-}
+void UtilityRun::ClearBoxes() { boxes_.Clear(); }
 
 int UtilityRun::Close(int answer) {
   if (HWND port = PortDialog()) {

@@ -1,15 +1,14 @@
 #pragma once
 // One run of the utility on a thread of its own, in a program folder of its own, driven from
-// the test thread through its windows' messages; its message boxes and file dialogs are
-// answered through the utility's hooks.
+// the test thread through its windows' messages; its message boxes are answered through the
+// message-box seam, its file dialogs through the utility's hook.
 #include <windows.h>
 
-#include <deque>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "message_box_answers.h"
 #include "utility_app.h"
 
 namespace rz::utility {
@@ -69,9 +68,7 @@ class UtilityRun {
   DWORD threadId_ = 0;
   volatile LONG running_ = 0;
   int exitCode_ = -1;
-  std::mutex lock_;
-  std::deque<int> answers_;
-  std::vector<std::wstring> boxes_;
+  harness::MessageBoxAnswers boxes_;
   volatile LONG restartPrompts_ = 0;
 };
 

@@ -8,8 +8,8 @@
 #include "file_dialog.h"
 #include "logo_page.h"
 #include "logo_page_ids.h"
+#include "message_box_answers.h"
 #include "opos/translate/tests/test_bmp.h"
-#include "show_message.h"
 #include "simulator_fixture.h"
 #include "usb_printer_fixture.h"
 #include "win32_profile_files.h"
@@ -69,10 +69,6 @@ class LogoPageFixture : public testing::ExchangeStack {
     host.exchanges = &exchanges;
     host.settings = &settings;
     host.connected = &connected;
-    SetMessageBoxHook([this](const MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return boxAnswers.empty() ? IDOK : TakeFirst(boxAnswers);
-    });
     SetFileDialogHook([this](const FileDialogRequest& r) -> std::optional<std::wstring> {
       dialogs.push_back(r);
       if (chosen.empty()) return std::nullopt;
@@ -80,7 +76,6 @@ class LogoPageFixture : public testing::ExchangeStack {
     });
   }
   ~LogoPageFixture() {
-    SetMessageBoxHook(nullptr);
     SetFileDialogHook(nullptr);
     DestroyWindow(parent);
     WIN32_FIND_DATAW found;
@@ -115,8 +110,7 @@ class LogoPageFixture : public testing::ExchangeStack {
   bool errorAuto = false;
   HWND parent = nullptr;
   LogoPageHost host;
-  std::vector<std::wstring> boxes;
-  std::vector<int> boxAnswers;
+  harness::MessageBoxAnswers answers;
   std::vector<FileDialogRequest> dialogs;
   std::vector<std::wstring> chosen;
 };
@@ -163,7 +157,7 @@ TEST_F(LogoPageTest, AddedFilesTakeFreeKeysAndTheFiguresCountTheCheckedOnes) {
   EXPECT_EQ(Cell(page, IDC_LOGO_FILE_LIST, 2, 3), L"2022");
   EXPECT_EQ(TextOf(page, IDC_LOGO_LIST_SIZE), L"001380");  // 674 + 32 + 674
   EXPECT_EQ(TextOf(page, IDC_LOGO_KEY), L"2022");
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(answers.Texts().empty());
 }
 
 TEST_F(LogoPageTest, SixtyFirstFileIsRefusedWithTheRestOfTheSelection) {
@@ -177,8 +171,8 @@ TEST_F(LogoPageTest, SixtyFirstFileIsRefusedWithTheRestOfTheSelection) {
   chosen = {selectionText};
   Press(page, IDC_LOGO_ADD_FILE);
   EXPECT_EQ(Rows(page, IDC_LOGO_FILE_LIST), 60);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].rfind(L"The maximum number of registered files (60)", 0), 0u);
+  ASSERT_EQ(answers.Texts().size(), 1u);
+  EXPECT_EQ(answers.Texts()[0].rfind(L"The maximum number of registered files (60)", 0), 0u);
 }
 
 TEST_F(LogoPageTest, CheckingAnEntryBeyondTheRemainingSpaceIsRefused) {
@@ -203,10 +197,10 @@ TEST_F(LogoPageTest, CheckingAnEntryBeyondTheRemainingSpaceIsRefused) {
   Press(page, IDC_LOGO_ADD_FILE);
   ASSERT_EQ(Rows(page, IDC_LOGO_FILE_LIST), 2);
   EXPECT_EQ(TextOf(page, IDC_LOGO_LIST_SIZE), L"204624");
-  ASSERT_TRUE(boxes.empty());
+  ASSERT_TRUE(answers.Texts().empty());
   setCheck(0, true);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].rfind(L"The maximum size possible for registration has been exceeded", 0), 0u);
+  ASSERT_EQ(answers.Texts().size(), 1u);
+  EXPECT_EQ(answers.Texts()[0].rfind(L"The maximum size possible for registration has been exceeded", 0), 0u);
   EXPECT_FALSE(checked(0));
   EXPECT_TRUE(checked(1));
   EXPECT_EQ(TextOf(page, IDC_LOGO_LIST_SIZE), L"204624");
@@ -225,14 +219,14 @@ TEST_F(LogoPageTest, EnterTakesOnlyKeysOfPrintableBytesNotUsedByAnotherEntry) {
                                                              {L"2020", L"The specified keycode is already in use."},
                                                              {L"7E7E", nullptr}};
   for (const auto& [key, refusal] : cases) {
-    boxes.clear();
+    answers.Clear();
     SetDlgItemTextW(page, IDC_LOGO_KEY, key);
     Press(page, IDC_LOGO_ENTER);
     if (refusal) {
-      ASSERT_EQ(boxes.size(), 1u) << key;
-      EXPECT_EQ(boxes[0].rfind(refusal, 0), 0u) << key;
+      ASSERT_EQ(answers.Texts().size(), 1u) << key;
+      EXPECT_EQ(answers.Texts()[0].rfind(refusal, 0), 0u) << key;
     } else {
-      EXPECT_TRUE(boxes.empty()) << key;
+      EXPECT_TRUE(answers.Texts().empty()) << key;
     }
   }
   EXPECT_EQ(Cell(page, IDC_LOGO_FILE_LIST, 1, 3), L"7E7E");
@@ -248,19 +242,20 @@ TEST_F(LogoPageTest, SavedListLoadsBackAndAnExistingFileIsAskedAbout) {
   Win32ProfileFiles files;
   EXPECT_EQ(files.Read(std::u16string(list.begin(), list.end()), u"BITMAPFILE", u"KEYCD001", 10), u"2020");
   // Saving again over it: No asks for another name, Yes replaces it.
-  boxAnswers = {IDNO, IDYES};
+  answers.Queue(IDNO);
+  answers.Queue(IDYES);
   chosen = {list, list};
   Press(page, IDC_LOGO_SAVE);
   EXPECT_EQ(dialogs.size(), 4u);
-  EXPECT_EQ(boxes.size(), 2u);
-  boxes.clear();
+  EXPECT_EQ(answers.Texts().size(), 2u);
+  answers.Clear();
   Press(page, IDC_LOGO_DELETE_ALL);
   ASSERT_EQ(Rows(page, IDC_LOGO_FILE_LIST), 0);
   chosen = {list};
   Press(page, IDC_LOGO_LOAD);
   ASSERT_EQ(Rows(page, IDC_LOGO_FILE_LIST), 1);
   EXPECT_EQ(Cell(page, IDC_LOGO_FILE_LIST, 0, 2), L"674");
-  EXPECT_EQ(boxes.size(), 1u);  // the Delete All question only
+  EXPECT_EQ(answers.Texts().size(), 1u);  // the Delete All question only
 }
 
 TEST_F(LogoPageTest, ColumnClicksSortAscendingThenDescending) {
@@ -307,19 +302,19 @@ TEST_F(LogoPageOnSimulatorTest, AddedFileIsRegisteredInThePrinterAndDeletedAgain
   Press(page, IDC_LOGO_ADD_FILE);
   ASSERT_EQ(Cell(page, IDC_LOGO_FILE_LIST, 0, 3), L"2020");
   ASSERT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_LOGO_REGISTER)));
-  boxes.clear();
+  answers.Clear();
   Press(page, IDC_LOGO_REGISTER);
-  ASSERT_EQ(boxes.size(), 2u);  // the question, then the success notice
-  EXPECT_EQ(boxes[1], L"Registration of the logo to the printer has finished successfully.");
+  ASSERT_EQ(answers.Texts().size(), 2u);  // the question, then the success notice
+  EXPECT_EQ(answers.Texts()[1], L"Registration of the logo to the printer has finished successfully.");
   ASSERT_EQ(Rows(page, IDC_LOGO_REGISTERED_LIST), 1);
   EXPECT_EQ(Cell(page, IDC_LOGO_REGISTERED_LIST, 0, 0), L"2020");
   EXPECT_NE(TextOf(page, IDC_LOGO_USED), L"000000");
   EXPECT_EQ(TextOf(page, IDC_LOGO_LIST_SIZE), TextOf(page, IDC_LOGO_USED));  // registered keys add nothing
 
-  boxes.clear();
+  answers.Clear();
   Press(page, IDC_LOGO_REGISTERED_DELETE);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find(L"2020"), std::wstring::npos);
+  ASSERT_EQ(answers.Texts().size(), 1u);
+  EXPECT_NE(answers.Texts()[0].find(L"2020"), std::wstring::npos);
   EXPECT_EQ(Rows(page, IDC_LOGO_REGISTERED_LIST), 0);
   EXPECT_EQ(TextOf(page, IDC_LOGO_USED), L"000000");
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "message_box_answers.h"
 #include "settings_files.h"
 #include "simulator_process.h"
 #include "win32_profile_files.h"
@@ -20,10 +21,6 @@ class SettingsFilesTest : public ::testing::Test {
     const std::string win = harness::ZPathFromUnix(unix);
     CreateDirectoryA(win.c_str(), nullptr);
     folder = std::wstring(win.begin(), win.end());
-    SetMessageBoxHook([this](const MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return boxAnswer;
-    });
     SetFileDialogHook([this](const FileDialogRequest& r) -> std::optional<std::wstring> {
       requests.push_back(r);
       if (chosen.empty()) return std::nullopt;
@@ -34,7 +31,6 @@ class SettingsFilesTest : public ::testing::Test {
     LoadDefaultSettings(context);
   }
   void TearDown() override {
-    SetMessageBoxHook(nullptr);
     SetFileDialogHook(nullptr);
     for (const auto& name : {L"a.ffh", L"short.ffh", L"Zenqutys.dat"}) {
       const std::wstring path = folder + L"\\" + name;
@@ -66,10 +62,9 @@ class SettingsFilesTest : public ::testing::Test {
   SerialSettings serial;
   std::wstring folder;
   SettingsFileContext context{settings, serial, messages, L"", SalesRegion::Oversea, false, nullptr};
-  std::vector<std::wstring> boxes;
+  harness::MessageBoxAnswers answers;
   std::vector<FileDialogRequest> requests;
   std::vector<std::wstring> chosen;
-  int boxAnswer = IDOK;
 };
 
 TEST_F(SettingsFilesTest, ExportThenImportGivesTheSameRecordAndNoReopensTheDialog) {
@@ -83,12 +78,12 @@ TEST_F(SettingsFilesTest, ExportThenImportGivesTheSameRecordAndNoReopensTheDialo
   EXPECT_EQ(requests.back().defaultExtension, L"ffh");
 
   // Over the existing file: No opens the dialog again; cancelling it then ends the export.
-  boxAnswer = IDNO;
+  answers.AnswerOthersWith(IDNO);
   chosen = {file};
   settings.current[kPrintDensity] = 0;
   ExportSettingsFile(context);
   EXPECT_EQ(requests.size(), 3u);
-  EXPECT_EQ(boxes.back().substr(0, 40), L"A settings file with the same name alrea");
+  EXPECT_EQ(answers.Texts().back().substr(0, 40), L"A settings file with the same name alrea");
 
   chosen = {file};
   ASSERT_EQ(ImportSettingsFile(context), 0);
@@ -96,7 +91,7 @@ TEST_F(SettingsFilesTest, ExportThenImportGivesTheSameRecordAndNoReopensTheDialo
 
   // Yes replaces the existing file.
   settings.current[kPrintDensity] = 2;
-  boxAnswer = IDYES;
+  answers.AnswerOthersWith(IDYES);
   chosen = {file};
   ExportSettingsFile(context);
   EXPECT_EQ(ReadBytes(L"a.ffh")[16 + kPrintDensity - 1], 2);
@@ -115,9 +110,9 @@ TEST_F(SettingsFilesTest, ShortAndOutOfRangeFilesAndMissingOnes) {
 
   chosen = {folder + L"\\missing.ffh"};
   EXPECT_EQ(ImportSettingsFile(context), -4);
-  EXPECT_EQ(boxes.back(), L"Error reading settings file.\n\nThe settings file does not exist.");
+  EXPECT_EQ(answers.Texts().back(), L"Error reading settings file.\n\nThe settings file does not exist.");
   EXPECT_EQ(ImportSettingsFile(context), -4);  // cancelled: no message
-  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(answers.Texts().size(), 1u);
 
   // A data file with an impossible print speed is replaced by the defaults, on disk too.
   PrinterSettingsRecord bad = DefaultSettings(SalesRegion::Oversea, false);
