@@ -169,6 +169,7 @@ void StatusWindow::Refresh() {
   CopyText(printerName_, 512, FromBlock(monitor::FieldText(block.printerName)));
   previousCode_ = currentCode_;
   currentCode_ = block.status;
+  minimiseAsked_ = block.displayMode == monitor::kDisplayMinimised;
 
   const StatusText text = FormatStatusText(currentCode_);
   if (text.icon != shownIcon_) {
@@ -201,7 +202,7 @@ void StatusWindow::OnTimer() {
   } else if (inTray_) {
     TrayIcon(NIM_MODIFY);  // the tip follows the status line
   }
-  if (displayMode_ == monitor::kDisplayMinimised && !inTray_) Minimise();
+  if (minimiseAsked_ && !inTray_) Minimise();
   if (displayMode_ == monitor::kDisplayOnlyErrors) {
     if (currentCode_ >= kErrorCodeStart && currentCode_ != previousCode_) {
       OnTray(WM_LBUTTONDBLCLK);

@@ -46,7 +46,8 @@ class StatusWindow {
   bool initialised_ = false;
   bool inTray_ = false;
   bool checking_ = false;
-  int displayMode_ = 0;
+  int displayMode_ = 0;       // as the block gave it at the start
+  bool minimiseAsked_ = false;  // the block's display mode at the last refresh is 1
   int currentCode_ = 0;
   int previousCode_ = 0;
   int trayIconId_ = 0;

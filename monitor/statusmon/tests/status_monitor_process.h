@@ -47,13 +47,19 @@ class StatusMonitorProcess {
   HWND Dialog() const { return dialog_; }
   std::wstring Field(int control) const { return TextOf(GetDlgItem(dialog_, control)); }
   bool InTray() const { return !IsWindowVisible(dialog_); }
+  // The program's open pop-up menu (null when none is shown).
+  HWND MenuWindow() const { return FindWindowOf(L"#32768", true); }
 
  private:
-  HWND FindDialog() const {
+  HWND FindDialog() const { return FindWindowOf(L"#32770", false); }
+  // A top-level window of the program of that class (only a visible one when `visible`).
+  HWND FindWindowOf(const wchar_t* windowClass, bool visible) const {
     struct Search {
       DWORD pid;
+      const wchar_t* windowClass;
+      bool visible;
       HWND found;
-    } search{process_.dwProcessId, nullptr};
+    } search{process_.dwProcessId, windowClass, visible, nullptr};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
           auto* s = reinterpret_cast<Search*>(data);
@@ -61,7 +67,8 @@ class StatusMonitorProcess {
           GetWindowThreadProcessId(window, &pid);
           wchar_t className[16] = {};
           GetClassNameW(window, className, 16);
-          if (pid == s->pid && std::wstring(className) == L"#32770") {
+          if (pid == s->pid && std::wstring(className) == s->windowClass &&
+              (!s->visible || IsWindowVisible(window))) {
             s->found = window;
             return FALSE;
           }

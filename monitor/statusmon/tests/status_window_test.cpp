@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "message_box_answers.h"
 #include "shared_status_block.h"
+#include "simulator_process.h"
 #include "standin_printer_driver.h"
 #include "status_monitor_process.h"
 #include "test_printer.h"
@@ -62,6 +66,9 @@ class StatusMonitorTest : public ::testing::Test {
     for (const std::string& line : boxes.Lines()) text += line + "\n";
     return text;
   }
+  void SetDisplayMode(int mode) {
+    block->Update([&](monitor::StatusBlock& b) { b.displayMode = mode; });
+  }
   void DoubleClickTray() { PostMessageW(dialog, kTrayMessage, 1, WM_LBUTTONDBLCLK); }
 
   monitor::testing_support::StatusBlockTestLock lock;
@@ -106,6 +113,91 @@ TEST_F(StatusMonitorTest, PaperEndPopsTheWindowUpAndOnlineSendsItBackToTheTray) 
   Seed(0);
   EXPECT_TRUE(WaitUntil([&] { return InTray() && tray.Adds() > adds; })) << "back to the tray";
 }
+
+// Display mode 1 written into the block after the start keeps the window in the tray: each tick
+// minimises it again. Any other value leaves it as the user put it, and the start's mode 2 still
+// pops the window up on an error.
+TEST_F(StatusMonitorTest, DisplayModeOneKeepsTheWindowInTheTrayOthersLeaveItAsItIs) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitUntil([&] { return InTray(); }));
+  SetDisplayMode(monitor::kDisplayMinimised);
+  Seed(302);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(dialog) && !IsIconic(dialog); })) << "mode 2 of the start";
+  EXPECT_TRUE(WaitUntil([&] { return InTray(); })) << "mode 1 minimises it at the next tick";
+
+  SetDisplayMode(0);
+  Seed(303);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(dialog) && !IsIconic(dialog); }));
+  const int adds = tray.Adds();
+  // Two more refreshes; a tick that minimised would have done so by the second.
+  for (const auto& [code, text] : {std::pair{304, L"[0304"}, std::pair{305, L"[0305"}}) {
+    Seed(code);
+    ASSERT_TRUE(WaitUntil([&] { return Message().rfind(text, 0) == 0; })) << code;
+  }
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  EXPECT_EQ(tray.Adds(), adds);
+}
+
+// The tray menu (TrackPopupMenu runs its own loop in the program): keys posted to the program
+// choose its items as a person would.
+struct MenuCase {
+  const char* name;
+  WPARAM key;  // WM_CHAR, or 0 to close the menu with WM_CANCELMODE
+};
+
+class TrayMenuTest : public StatusMonitorTest, public ::testing::WithParamInterface<MenuCase> {
+ protected:
+  // Right button on the tray icon; the menu's window once it is open.
+  HWND OpenMenu() {
+    PostMessageW(dialog, kTrayMessage, 1, WM_RBUTTONDOWN);
+    HWND menu = nullptr;
+    WaitUntil([&] { return (menu = zenqstm.MenuWindow()) != nullptr; });
+    return menu;
+  }
+};
+
+TEST_P(TrayMenuTest, ChoosesWhatTheKeyNames) {
+  const MenuCase& c = GetParam();
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitUntil([&] { return InTray(); }));
+  // A start check run by Restore finds another printer as the default one.
+  WriteProfileStringW(L"windows", L"device", L"Some other printer,winspool,LPT1:");
+
+  HWND menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  if (c.key) {
+    PostMessageW(menu, WM_CHAR, c.key, 0);
+  } else {
+    PostMessageW(dialog, WM_CANCELMODE, 0, 0);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return zenqstm.MenuWindow() == nullptr || Ended(); }));
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);  // the choice has been acted on
+  monitor::StatusBlock b{};
+  switch (c.key) {
+    case 'x':
+      EXPECT_TRUE(WaitUntil([&] { return Ended(); })) << "Exit ends the program";
+      break;
+    case 'c':
+      EXPECT_TRUE(WaitUntil([&] { return block->Read(b) && b.cancelRequest == monitor::kCancelRequested; }));
+      break;
+    case 'r':
+      EXPECT_TRUE(WaitUntil([&] { return !Boxes().empty(); })) << "Restore runs the start check as a double click";
+      EXPECT_EQ(Boxes(), "RZ240 Status Monitor|Connect the RZ240 printer,\\nand set it as the default printer.\n");
+      break;
+    default:
+      EXPECT_FALSE(Ended());
+      EXPECT_TRUE(InTray());
+      EXPECT_TRUE(block->Read(b));
+      EXPECT_EQ(b.cancelRequest, 0);
+      EXPECT_EQ(Boxes(), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, TrayMenuTest,
+                         ::testing::Values(MenuCase{"Restore", 'r'}, MenuCase{"Cancel", 'c'}, MenuCase{"Exit", 'x'},
+                                           MenuCase{"Closed", 0}),
+                         [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StatusMonitorTest, TaskbarCreatedAddsTheTrayIconAgain) {
   ASSERT_TRUE(Start());
@@ -197,7 +289,31 @@ INSTANTIATE_TEST_SUITE_P(
                   "Printing."}),
     [](const ::testing::TestParamInfo<QueueCase>& info) { return std::string(info.param.name); });
 
+// Wine's spooler sends a job for port COM7: to the file its Spooler key names for that port.
+class PortFile {
+ public:
+  PortFile() : path_(harness::ScratchFolderUnix() + "/com7-" + std::to_string(GetCurrentProcessId()) + ".bin") {
+    DeleteFileA(harness::ZPathFromUnix(path_).c_str());
+    const std::wstring value(path_.begin(), path_.end());
+    RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"COM7:", REG_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+  ~PortFile() {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"COM7:");
+    DeleteFileA(harness::ZPathFromUnix(path_).c_str());
+  }
+  std::string Bytes() const {
+    std::ifstream in(harness::ZPathFromUnix(path_), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  static constexpr wchar_t kKey[] = L"Software\\Wine\\Printing\\Spooler";
+  std::string path_;
+};
+
 TEST_F(StatusMonitorTest, WakeUpJobWhenThePrinterCanReport) {
+  PortFile port;
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitUntil([&] { return InTray(); }));
   WriteProfileStringW(L"windows", L"device", (printer.Name() + L",winspool,COM7:").c_str());
@@ -205,6 +321,8 @@ TEST_F(StatusMonitorTest, WakeUpJobWhenThePrinterCanReport) {
   monitor::StatusBlock b{};
   EXPECT_TRUE(WaitUntil([&] { return block->Read(b) && b.status == 100; })) << Boxes();
   EXPECT_EQ(Boxes(), "");
+  EXPECT_TRUE(WaitUntil([&] { return port.Bytes().size() >= 15; }));
+  EXPECT_EQ(port.Bytes(), std::string(15, '\0')) << "the wake-up job reached the port";
 }
 
 }  // namespace
