@@ -38,7 +38,8 @@ void FinishStatusThread(MonitorPort& port) {
   PortContext& c = port.context;
   c.finishRequest = true;
   SetEvent(c.wakeEvent.Get());
-  if (c.statusThread && WaitForSingleObject(c.statusThread.Get(), kJobWaitLimitMs) != WAIT_OBJECT_0) {
+  if (c.statusThread &&
+      Monitor::Instance().SpoolerCalls().WaitLimited(c.statusThread.Get(), kJobWaitLimitMs) != WAIT_OBJECT_0) {
     LogLine(L"status thread of %ls did not finish in time", port.name.c_str());
   }
 }

@@ -40,6 +40,8 @@ class HandOverLock {
   bool TakeWithin(DWORD timeoutMs) { return WaitForSingleObject(semaphore_.Get(), timeoutMs) == WAIT_OBJECT_0; }
   bool TryTake() { return TakeWithin(0); }
   void Give() { ReleaseSemaphore(semaphore_.Get(), 1, nullptr); }
+  // Taking it is a wait for this object.
+  HANDLE Handle() const { return semaphore_.Get(); }
 
  private:
   win32::UniqueHandle semaphore_;

@@ -114,7 +114,7 @@ bool StopWatcher(MonitorPort& port) {
     port.flags |= kWatcherStopFlag;
   }
   SetEvent(c.watcherWakeEvent.Get());
-  const DWORD wait = WaitForSingleObject(c.watcherThread.Get(), kWatcherStopLimitMs);
+  const DWORD wait = Monitor::Instance().SpoolerCalls().WaitLimited(c.watcherThread.Get(), kWatcherStopLimitMs);
   if (wait != WAIT_OBJECT_0) {
     LogLine(L"watcher of %ls did not end within %lu ms; it keeps the port until it ends", port.name.c_str(),
             kWatcherStopLimitMs);

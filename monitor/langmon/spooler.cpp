@@ -27,7 +27,7 @@ bool CallGrowing(std::vector<BYTE>& buffer, Call call) {
 
 void Spooler::Load() {
   calls_ = SpoolerCalls{sizeof(SpoolerCalls), ::OpenPrinterW, ::ClosePrinter, ::GetJobW, SetJobW, EnumJobsW,
-                        GetPrinterW, SetPrinterW, GetPrinterDriverDirectoryW};
+                        GetPrinterW, SetPrinterW, GetPrinterDriverDirectoryW, WaitForSingleObject};
   const auto source = reinterpret_cast<SpoolerCallsSource>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), kSpoolerCallsExport)));
   const SpoolerCalls* host = source ? source() : nullptr;
@@ -40,6 +40,7 @@ void Spooler::Load() {
   TakeOver(calls_.getPrinter, host->getPrinter);
   TakeOver(calls_.setPrinter, host->setPrinter);
   TakeOver(calls_.getPrinterDriverDirectory, host->getPrinterDriverDirectory);
+  TakeOver(calls_.waitLimited, host->waitLimited);
 }
 
 HANDLE Spooler::OpenPrinter(const std::wstring& name, DWORD access) {

@@ -41,6 +41,8 @@ class Spooler {
   std::wstring PrinterDriverDirectory();
   // Jobs in the printer's queue (PRINTER_INFO_2 cJobs); 0 when it cannot be read.
   DWORD QueuedJobs(const std::wstring& printerName);
+  // Waits for the object at most `limitMs` (taken without the spooler-call lock).
+  DWORD WaitLimited(HANDLE object, DWORD limitMs) { return calls_.waitLimited(object, limitMs); }
 
  private:
   SpoolerCalls calls_{};

@@ -19,6 +19,9 @@ struct SpoolerCalls {
   BOOL(WINAPI* setPrinter)(HANDLE printer, DWORD level, LPBYTE info, DWORD command);
   BOOL(WINAPI* getPrinterDriverDirectory)(LPWSTR server, LPWSTR environment, DWORD level, LPBYTE directory,
                                           DWORD size, LPDWORD needed);
+  // The monitor's waits that give up after a limit (a job's lock, a port's threads), in
+  // WaitForSingleObject's form: the host's clock says when the limit has passed.
+  DWORD(WINAPI* waitLimited)(HANDLE object, DWORD limitMs);
 };
 
 using SpoolerCallsSource = const SpoolerCalls* (*)();

@@ -109,7 +109,9 @@ BOOL WINAPI StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD l
   if (port->flags & kJobStartedFlag) return Fail(ERROR_BUSY);
   PortContext& c = port->context;
   // The job lock first (the watcher may hold it for one idle poll), then the port list.
-  if (!c.jobLock.TakeWithin(kJobWaitLimitMs)) return Fail(ERROR_BUSY);
+  if (monitor.SpoolerCalls().WaitLimited(c.jobLock.Handle(), kJobWaitLimitMs) != WAIT_OBJECT_0) {
+    return Fail(ERROR_BUSY);
+  }
   ListLock listLock(monitor.PortListLock());
   if (port->flags & kJobStartedFlag) {
     c.jobLock.Give();

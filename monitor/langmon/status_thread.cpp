@@ -240,7 +240,8 @@ bool StopStatusThread(MonitorPort& port) {
   c.stopStatusThread = true;
   if (!c.statusThread) return true;
   SetEvent(c.wakeEvent.Get());
-  const bool ended = WaitForSingleObject(c.statusThread.Get(), kJobWaitLimitMs) == WAIT_OBJECT_0;
+  const bool ended =
+      Monitor::Instance().SpoolerCalls().WaitLimited(c.statusThread.Get(), kJobWaitLimitMs) == WAIT_OBJECT_0;
   if (!ended) ++c.statusGeneration;
   if (!ended) LogLine(L"status thread of %ls did not end in time; it ends at its next pass", port.name.c_str());
   c.statusThread.Reset();

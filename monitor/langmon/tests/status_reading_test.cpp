@@ -164,5 +164,34 @@ TEST_F(IdleStatusTest, ACancelRequestWhileNoJobIsTrackedIsClearedByTheWatcher) {
   EXPECT_TRUE(WaitUntil([&] { return rig.Block().cancelRequest == 0; }, 30000));
 }
 
+// Between jobs the watcher deletes the port's last job when the block's request names it, as
+// the status monitor asks while an error keeps that job on show; a request naming another
+// document is only cleared.
+TEST_F(IdleStatusTest, AnIdleCancelDeletesThePortsLastJobOnlyWhenTheBlockNamesIt) {
+  struct KeepPrinted {
+    standins::SpoolerQueue& queue;
+    ~KeepPrinted() { queue.KeepPrintedJobs(false); }
+  } keep{rig.Queue()};
+  rig.Queue().KeepPrintedJobs(true);
+  const DWORD job = rig.Queue().Submit(rig.Printer(), L"Receipt 10", L"dora");
+  ASSERT_TRUE(rig.Spooler().StartDoc(port, rig.Printer(), job, L"Receipt 10"));
+  EXPECT_EQ(rig.Spooler().Write(port, job, ReceiptText(500)), 500u);
+  ASSERT_TRUE(rig.Spooler().EndDoc(port));
+  ASSERT_FALSE(rig.Queue().IsDeleting(job)) << "the queue keeps the printed job";
+
+  rig.ChangeBlock(RequestCancel, "Another document");
+  ASSERT_TRUE(WaitUntil([&] { return rig.Block().cancelRequest == 0; }, 30000));
+  EXPECT_FALSE(rig.Queue().IsDeleting(job));
+  EXPECT_EQ(FieldText(rig.Block().documentName), "Another document");
+
+  rig.ChangeBlock(RequestCancel, "Receipt 10");
+  EXPECT_TRUE(WaitUntil([&] { return rig.Queue().IsDeleting(job); }, 30000));
+  const std::vector<DWORD> commands = rig.Queue().Commands(job);
+  EXPECT_EQ(commands.back(), static_cast<DWORD>(JOB_CONTROL_DELETE));
+  EXPECT_TRUE(WaitUntil([&] { return FieldText(rig.Block().documentName).empty(); }, 30000));
+  EXPECT_EQ(rig.Block().cancelRequest, 0);
+  rig.Queue().Remove(job);
+}
+
 }  // namespace
 }  // namespace rz::zenqlm::testing

@@ -124,7 +124,29 @@ BOOL WINAPI PortMonitorStandin::Write(HANDLE handle, LPBYTE buffer, DWORD size, 
 }
 
 BOOL WINAPI PortMonitorStandin::Read(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD read) {
-  return ReadFile(static_cast<OpenPort*>(handle)->file, buffer, size, read, nullptr);
+  auto* port = static_cast<OpenPort*>(handle);
+  PortMonitorStandin& self = *port->owner;
+  {
+    std::unique_lock<std::mutex> lock(self.mutex_);
+    ++self.heldReads_[port->name];
+    self.readsReleased_.wait(lock, [&] { return !self.holdReads_[port->name]; });
+    --self.heldReads_[port->name];
+  }
+  return ReadFile(port->file, buffer, size, read, nullptr);
+}
+
+void PortMonitorStandin::HoldReads(const std::wstring& portName, bool hold) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdReads_[portName] = hold;
+  }
+  readsReleased_.notify_all();
+}
+
+int PortMonitorStandin::HeldReads(const std::wstring& portName) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto it = heldReads_.find(portName);
+  return it == heldReads_.end() ? 0 : it->second;
 }
 
 BOOL WINAPI PortMonitorStandin::EndDoc(HANDLE handle) {

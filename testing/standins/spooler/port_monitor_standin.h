@@ -3,6 +3,7 @@
 #include <winspool.h>
 #include <winsplp.h>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -36,6 +37,10 @@ class PortMonitorStandin {
   // While set, the port's writes fail (ERROR_TIMEOUT, nothing written), as a printer that
   // stopped reading would make them.
   void FailWrites(const std::wstring& portName, bool fail);
+  // While set, the port's reads do not return, as a driver stuck in a read; `HeldReads` counts
+  // the reads held.
+  void HoldReads(const std::wstring& portName, bool hold);
+  int HeldReads(const std::wstring& portName) const;
 
   // The table and the monitor handle the spooler passes to the language monitor's OpenPortEx.
   MONITOR2* Table() { return &table_; }
@@ -63,6 +68,9 @@ class PortMonitorStandin {
   std::map<std::wstring, Route> routes_;
   std::map<std::wstring, PortRecord> records_;
   std::map<std::wstring, bool> failWrites_;
+  std::map<std::wstring, bool> holdReads_;
+  std::map<std::wstring, int> heldReads_;
+  std::condition_variable readsReleased_;
 };
 
 }  // namespace rz::standins

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "limited_waits.h"
 #include "spooler_calls.h"
 #include "standin_printer_driver.h"
 
@@ -121,6 +122,11 @@ void SpoolerQueue::Remove(DWORD jobId) {
   jobs_.erase(it);
 }
 
+void SpoolerQueue::KeepPrintedJobs(bool keep) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  keepPrinted_ = keep;
+}
+
 void SpoolerQueue::MarkDeleting(DWORD jobId) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto it = jobs_.find(jobId);
@@ -225,7 +231,9 @@ BOOL WINAPI SpoolerQueue::ControlJob(HANDLE printer, DWORD jobId, DWORD level, L
   auto it = self.jobs_.find(jobId);
   if (it != self.jobs_.end() && command != 0) {
     it->second.commands.push_back(command);
-    if (command == JOB_CONTROL_DELETE || command == JOB_CONTROL_CANCEL) it->second.deleting = true;
+    if (command == JOB_CONTROL_DELETE || (command == JOB_CONTROL_CANCEL && !self.keepPrinted_)) {
+      it->second.deleting = true;
+    }
     if (command == JOB_CONTROL_RESTART) it->second.restartPending = true;
   }
   return ::SetJobW(printer, jobId, level, job, command);
@@ -289,6 +297,7 @@ extern "C" __declspec(dllexport) const rz::zenqlm::SpoolerCalls* ZenqlmSpoolerCa
                                               SpoolerQueue::ListJobs,
                                               SpoolerQueue::QueryPrinter,
                                               SpoolerQueue::ChangePrinter,
-                                              SpoolerQueue::DriverDirectory};
+                                              SpoolerQueue::DriverDirectory,
+                                              rz::standins::LimitedWaits::Wait};
   return &calls;
 }

@@ -28,6 +28,9 @@ class SpoolerQueue {
   void Remove(DWORD jobId);
   // Marks a queued job as being deleted, as a user's cancel in the queue window would.
   void MarkDeleting(DWORD jobId);
+  // As a queue that keeps printed documents: a job the language monitor cancels after its last
+  // page stays queued; only a delete takes it away.
+  void KeepPrintedJobs(bool keep);
 
   bool IsDeleting(DWORD jobId) const;
   // SetJob commands the job received, in order.
@@ -70,6 +73,7 @@ class SpoolerQueue {
   std::vector<Job> JobsOf(const std::wstring& printer) const;
 
   mutable std::recursive_mutex mutex_;
+  bool keepPrinted_ = false;
   std::vector<std::wstring> printers_;
   std::map<DWORD, Job> jobs_;
   std::map<std::wstring, DWORD> queueStatus_;

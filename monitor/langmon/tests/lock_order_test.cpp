@@ -1,0 +1,127 @@
+// The 30 s waits of the spooler's calls, on the stand-in's held clock: a port stuck in a read
+// makes StartDocPort, EndDocPort and ClosePort wait for it, and while they wait, other ports
+// keep printing (the port list is free); when the limit passes they go on.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "limited_waits.h"
+#include "monitor_rig.h"
+#include "simulator_port_fixture.h"
+
+namespace rz::zenqlm::testing {
+namespace {
+
+using standins::LimitedWaits;
+
+class LockOrderTest : public SimulatorPortTest {
+ protected:
+  // Only the idle poll's real-time requests ask the printer between jobs.
+  rz::harness::SimulatorProcess::Options SimulatorOptions() const override { return {"serial", {"--asb", "off"}, ""}; }
+
+  void SetUp() override {
+    SimulatorPortTest::SetUp();
+    other = rig.OpenFilePort(L"FILE8:");
+    ASSERT_TRUE(other);
+    LimitedWaits::Instance().Hold(true);
+  }
+  void TearDown() override {
+    LimitedWaits::Instance().Hold(false);
+    rig.Spooler().PortMonitor().HoldReads(portName, false);
+    if (otherJob) {
+      rig.Spooler().EndDoc(other);
+      rig.Queue().Remove(otherJob);
+    }
+    SimulatorPortTest::TearDown();
+  }
+
+  // A job on the other port (after this port's job, which alone has its status followed).
+  void StartOtherJob() {
+    otherJob = rig.Queue().Submit(rig.Printer(), L"Other port", L"tester");
+    ASSERT_TRUE(rig.Spooler().StartDoc(other, rig.Printer(), otherJob, L"Other port"));
+  }
+  // The printer stops answering: the port's next read does not return.
+  void StickReads() {
+    rig.Spooler().PortMonitor().HoldReads(portName, true);
+    ASSERT_TRUE(WaitUntil([&] { return rig.Spooler().PortMonitor().HeldReads(portName) > 0; }, 30000));
+  }
+  static bool Waiting() {
+    return WaitUntil([] { return LimitedWaits::Instance().Waiting() == 1; }, 30000);
+  }
+  // A piece of the other port's job, written while this port's call waits.
+  bool OtherPortPrints() {
+    auto write = std::async(std::launch::async, [&] { return rig.Spooler().Write(other, otherJob, Pattern(3000)); });
+    const bool done = write.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!done) LimitedWaits::Instance().PassLimit();  // frees the call that holds the port list
+    return done && write.get() == 3000u;
+  }
+
+  HANDLE other = nullptr;
+  DWORD otherJob = 0;
+};
+
+struct CallResult {
+  BOOL ok;
+  DWORD error;
+};
+
+TEST_F(LockOrderTest, StartDocPortWaitsForTheJobLockOutsideThePortListAndGivesUpBusy) {
+  const DWORD job = rig.Queue().Submit(rig.Printer(), L"Receipt 11", L"dora");
+  StartOtherJob();
+  StickReads();  // the watcher's idle poll holds the job lock
+  auto start = std::async(std::launch::async, [&] {
+    const BOOL ok = rig.Spooler().StartDoc(port, rig.Printer(), job, L"Receipt 11");
+    return CallResult{ok, GetLastError()};
+  });
+  ASSERT_TRUE(Waiting()) << "StartDocPort waits for the job lock";
+  EXPECT_TRUE(OtherPortPrints());
+  EXPECT_EQ(start.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+  LimitedWaits::Instance().PassLimit();
+  const CallResult result = start.get();
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, static_cast<DWORD>(ERROR_BUSY));
+
+  rig.Spooler().PortMonitor().HoldReads(portName, false);
+  ASSERT_TRUE(WaitUntil([&] { return rig.Spooler().StartDoc(port, rig.Printer(), job, L"Receipt 11"); }, 30000))
+      << "the port takes the job once the watcher lets go";
+  EXPECT_EQ(rig.Spooler().Write(port, job, ReceiptText(300)), 300u);
+  EXPECT_TRUE(rig.Spooler().EndDoc(port));
+  rig.Queue().Remove(job);
+}
+
+// EndDocPort and ClosePort (a job the spooler never ended) wait for a status thread stuck in a
+// read, at most the limit, outside the port list.
+class EndingCallTest : public LockOrderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EndingCallTest, WaitsForTheStatusThreadOutsideThePortListAndGoesOn) {
+  const bool closing = GetParam();
+  const DWORD job = rig.Queue().Submit(rig.Printer(), L"Receipt 12", L"dora");
+  ASSERT_TRUE(rig.Spooler().StartDoc(port, rig.Printer(), job, L"Receipt 12"));
+  StartOtherJob();
+  StickReads();  // the job's status thread, which asks the printer until the job's data comes
+  auto end = std::async(std::launch::async, [&] { return closing ? rig.Close(port) : rig.Spooler().EndDoc(port); });
+  ASSERT_TRUE(Waiting()) << "waits for the status thread";
+  EXPECT_TRUE(OtherPortPrints());
+  EXPECT_EQ(end.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+  LimitedWaits::Instance().PassLimit();
+  rig.Spooler().PortMonitor().HoldReads(portName, false);  // the port lock the stuck read holds
+  EXPECT_TRUE(end.get());
+  rig.Queue().Remove(job);
+  if (closing) {
+    port = rig.OpenDevicePort(portName, L"\\\\.\\" + portName);
+    ASSERT_TRUE(port);
+  }
+  const auto run = rig.Spooler().Print(port, rig.Printer(), L"Receipt 13", ReceiptText(300));
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.accepted, 300u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, EndingCallTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "ClosePort" : "EndDocPort");
+                         });
+
+}  // namespace
+}  // namespace rz::zenqlm::testing
