@@ -13,15 +13,17 @@ bool EndedByPortTimeOut(bool read, DWORD error) { return read && error == ERROR_
 // `keepPartial` (reads): a request cut off at its time-out that has moved bytes counts as done
 // with those bytes (a read keeps what arrived).
 template <typename Start>
-IoOutcome RunOverlapped(HANDLE port, DWORD timeoutMs, bool keepPartial, Start start) {
+IoOutcome RunOverlapped(HANDLE port, DWORD timeoutMs, bool keepPartial, HANDLE callerEvent, Start start) {
   IoOutcome outcome;
-  win32::UniqueHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-  if (!event) {
+  win32::UniqueHandle ownEvent(callerEvent == nullptr ? CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr);
+  const HANDLE event = callerEvent != nullptr ? callerEvent : ownEvent.Get();
+  if (event == nullptr) {
     outcome.error = GetLastError();
     return outcome;
   }
+  if (callerEvent != nullptr) ResetEvent(callerEvent);
   OVERLAPPED overlapped{};
-  overlapped.hEvent = event.Get();
+  overlapped.hEvent = event;
   DWORD bytes = 0;
   if (start(&overlapped, &bytes)) {
     outcome.kind = IoOutcome::Kind::kDone;
@@ -36,7 +38,7 @@ IoOutcome RunOverlapped(HANDLE port, DWORD timeoutMs, bool keepPartial, Start st
     return outcome;
   }
   if (outcome.error != ERROR_IO_PENDING) return outcome;
-  if (WaitForSingleObject(event.Get(), timeoutMs) != WAIT_OBJECT_0) {
+  if (WaitForSingleObject(event, timeoutMs) != WAIT_OBJECT_0) {
     CancelIoEx(port, &overlapped);
     GetOverlappedResult(port, &overlapped, &bytes, TRUE);  // the request is over before we return
     outcome.bytes = bytes;
@@ -60,14 +62,14 @@ IoOutcome RunOverlapped(HANDLE port, DWORD timeoutMs, bool keepPartial, Start st
 
 }  // namespace
 
-IoOutcome WriteOverlapped(HANDLE port, const void* data, DWORD length, DWORD timeoutMs) {
-  return RunOverlapped(port, timeoutMs, false, [&](OVERLAPPED* overlapped, DWORD* bytes) {
+IoOutcome WriteOverlapped(HANDLE port, const void* data, DWORD length, DWORD timeoutMs, HANDLE event) {
+  return RunOverlapped(port, timeoutMs, false, event, [&](OVERLAPPED* overlapped, DWORD* bytes) {
     return WriteFile(port, data, length, bytes, overlapped) != FALSE;
   });
 }
 
-IoOutcome ReadOverlapped(HANDLE port, void* buffer, DWORD capacity, DWORD timeoutMs) {
-  return RunOverlapped(port, timeoutMs, true, [&](OVERLAPPED* overlapped, DWORD* bytes) {
+IoOutcome ReadOverlapped(HANDLE port, void* buffer, DWORD capacity, DWORD timeoutMs, HANDLE event) {
+  return RunOverlapped(port, timeoutMs, true, event, [&](OVERLAPPED* overlapped, DWORD* bytes) {
     return ReadFile(port, buffer, capacity, bytes, overlapped) != FALSE;
   });
 }

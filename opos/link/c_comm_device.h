@@ -18,6 +18,7 @@
 #include "opos/service/printer_settings.h"
 #include "win32/critical_section.h"
 #include "win32/guarded.h"
+#include "win32/named_objects.h"
 
 namespace rz::ports {
 class PortSeam;
@@ -63,18 +64,19 @@ class CCommDevice {
   int StopDataOutputThreadParallel();
   HANDLE DataReadyEvent() const { return dataReady_; }
 
-  // Guarded flags.
+  // Guarded flags. A change that ends a wait of the data-output thread wakes it
+  // (AwaitSendProgress): power off, output complete, answer received, a send error.
   int GetPowerFlag() const { return power_.Get(); }
-  void SetPowerFlag(int value) { power_.Set(value); }
+  void SetPowerFlag(int value) { SetAndWake(power_, value, value == 0); }
   int IsSuspended() const { return suspended_.Get(); }
   int GetOutputComplete() const { return outputComplete_.Get(); }
-  void SetOutputComplete(int value) { outputComplete_.Set(value); }
+  void SetOutputComplete(int value) { SetAndWake(outputComplete_, value, value == 1); }
   int GetAnswerReceived() const { return answerReceived_.Get(); }
-  void SetAnswerReceived(int value) { answerReceived_.Set(value); }
+  void SetAnswerReceived(int value) { SetAndWake(answerReceived_, value, value == 1); }
   int GetSendAbort() const { return sendAbort_.Get(); }
   void SetSendAbort(int value) { sendAbort_.Set(value); }
   int GetSendError() const { return sendError_.Get(); }
-  void SetSendError(int value) { sendError_.Set(value); }
+  void SetSendError(int value) { SetAndWake(sendError_, value, value != 0); }
   int GetPowerGlitch() const { return powerGlitch_.Get(); }
   void SetPowerGlitch(int value) { powerGlitch_.Set(value); }
   int GetRestoring() const { return restoring_.Get(); }
@@ -202,10 +204,20 @@ class CCommDevice {
   std::int32_t SendPiecesParallel(const std::vector<std::uint8_t>& buffer, DWORD timeoutMs);
   std::int32_t AwaitCompletionParallel(DWORD timeoutMs, bool wantsCompletion);
   std::int32_t ErrorStoppingSend(const std::vector<std::uint8_t>& buffer, std::size_t offset);
+  // How often the send and data-output threads look at the send list and the flags.
+  static constexpr DWORD kSendPollMs = 1;
+  void AwaitSendProgress();
+  // Sets a flag; when it changed to a value that ends the data-output thread's wait, wakes it.
+  void SetAndWake(win32::Guarded<int>& flag, int value, bool endsWait) {
+    if (flag.Exchange(value) != value && endsWait) sendProgress_.Set();
+  }
   // Port I/O on a borrowed handle: a concurrent close or reopen cancels it and waits for it
   // to end. A closed port fails with ERROR_INVALID_HANDLE.
-  ports::IoOutcome WritePort(const std::uint8_t* data, DWORD length, DWORD timeoutMs = INFINITE);
-  ports::IoOutcome ReadPort(void* buffer, DWORD capacity, DWORD timeoutMs = INFINITE);
+  ports::IoOutcome WritePort(const std::uint8_t* data, DWORD length, DWORD timeoutMs = INFINITE,
+                             HANDLE event = nullptr);
+  ports::IoOutcome ReadPort(void* buffer, DWORD capacity, DWORD timeoutMs = INFINITE, HANDLE event = nullptr);
+  // How many received bytes the serial port holds (0 when it cannot tell).
+  DWORD QueuedInputBytes();
   bool CreateDataReadyEvent();
   void CloseDataReadyEvent();
   void SetUpSerialPort(bool logValues);
@@ -259,6 +271,10 @@ class CCommDevice {
   // The send list: the bytes handed to the send thread (at most one request).
   win32::CriticalSection sendListLock_;
   std::optional<std::vector<std::uint8_t>> sendList_;
+  // The send thread and the data-output thread look at the send list and the flags every
+  // millisecond; these wake them at once when there is something to see.
+  win32::NamedEvent sendListFilled_{"", false, false};
+  win32::NamedEvent sendProgress_{"", false, false};
   win32::Guarded<std::vector<std::uint8_t>> keptData_;
   win32::Guarded<std::string> nvramSize_;
   win32::Guarded<int> pendingRestore_{-1};

@@ -179,19 +179,29 @@ int CCommDevice::ClosePort() {
   return OPOS_SUCCESS;
 }
 
-ports::IoOutcome CCommDevice::WritePort(const std::uint8_t* data, DWORD length, DWORD timeoutMs) {
+ports::IoOutcome CCommDevice::WritePort(const std::uint8_t* data, DWORD length, DWORD timeoutMs, HANDLE event) {
   ports::IoOutcome outcome;
   {
     const LeasedHandle::Lease port = port_.Borrow();
-    outcome = port.Get() == nullptr ? ClosedPort() : ports::WriteOverlapped(port.Get(), data, length, timeoutMs);
+    outcome =
+        port.Get() == nullptr ? ClosedPort() : ports::WriteOverlapped(port.Get(), data, length, timeoutMs, event);
   }
   if (writeTap_ && outcome.bytes > 0) writeTap_(data, outcome.bytes);
   return outcome;
 }
 
-ports::IoOutcome CCommDevice::ReadPort(void* buffer, DWORD capacity, DWORD timeoutMs) {
+ports::IoOutcome CCommDevice::ReadPort(void* buffer, DWORD capacity, DWORD timeoutMs, HANDLE event) {
   const LeasedHandle::Lease port = port_.Borrow();
-  return port.Get() == nullptr ? ClosedPort() : ports::ReadOverlapped(port.Get(), buffer, capacity, timeoutMs);
+  return port.Get() == nullptr ? ClosedPort()
+                               : ports::ReadOverlapped(port.Get(), buffer, capacity, timeoutMs, event);
+}
+
+DWORD CCommDevice::QueuedInputBytes() {
+  const LeasedHandle::Lease port = port_.Borrow();
+  COMSTAT status{};
+  DWORD errors = 0;
+  if (port.Get() == nullptr || !ClearCommError(port.Get(), &errors, &status)) return 0;
+  return status.cbInQue;
 }
 
 int CCommDevice::FindUsbDevice() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -25,9 +27,12 @@ class ResultSlot {
   // Stores `value` unless a result is there already; true when this call stored it.
   bool Store(std::int32_t value);
   std::int32_t Value() const;
+  // Waits at most `limit` for a result and returns the value then (kPending: none yet).
+  std::int32_t WaitFor(std::chrono::milliseconds limit) const;
 
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable stored_;
   std::int32_t value_ = kPending;
 };
 

@@ -3,6 +3,7 @@
 #include "opos/link/c_comm_device.h"
 #include "opos/link/error_types.h"
 #include "ports/overlapped_io.h"
+#include "win32/unique_handle.h"
 
 namespace rz::opos {
 namespace {
@@ -32,6 +33,7 @@ class PortLockForSend {
 
 void CCommDevice::DoSendThreadSerial(const win32::StopFlag& stop) {
   log_.Info("CCommDevice::DoSendThreadSerial");
+  const win32::UniqueHandle writeEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   const DWORD timeout = sendTimeout_;
   while (!stop.IsSet()) {
     std::optional<std::vector<std::uint8_t>> bytes;
@@ -40,9 +42,10 @@ void CCommDevice::DoSendThreadSerial(const win32::StopFlag& stop) {
       bytes.swap(sendList_);
     }
     if (!bytes) {
-      Sleep(1);
+      sendListFilled_.Wait(kSendPollMs);
       continue;
     }
+    sendProgress_.Set();  // the send list is empty again
     if (bytes->empty()) {
       SetSendError(0);
       SetOutputComplete(1);
@@ -71,7 +74,7 @@ void CCommDevice::DoSendThreadSerial(const win32::StopFlag& stop) {
         break;
       }
       const DWORD piece = static_cast<DWORD>(std::min(kSerialPiece, bytes->size() - offset));
-      const ports::IoOutcome write = WritePort(bytes->data() + offset, piece);
+      const ports::IoOutcome write = WritePort(bytes->data() + offset, piece, INFINITE, writeEvent.Get());
       if (write.kind == ports::IoOutcome::Kind::kFailed && write.error == ERROR_INVALID_HANDLE) {
         // the port was closed under the request: an error, not success
         giveUp(false, kErrorPowerOff, false);

@@ -107,7 +107,7 @@ std::int32_t CRJDevice::AwaitResult(const std::shared_ptr<ResultSlot>& slot, std
         return kErrorRequestWithdrawn;
       }
     }
-    Sleep(1);
+    slot->WaitFor(std::chrono::milliseconds(1));  // wakes at once when the result is stored
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace rz::opos {
@@ -186,6 +188,18 @@ TEST(OutputQueuesTest, PrepareBytesOfAnEmptyOrFirmwareOnlyBlock) {
   firmwareOnly.block->total = 2;
   firmwareOnly.block->callback = nullptr;
   EXPECT_FALSE(OutputQueues::PrepareBytes(firmwareOnly, {})) << "nothing to send";
+}
+
+TEST(ResultSlotTest, AWaitingCallerWakesWhenTheResultIsStoredAndKeepsTheFirst) {
+  ResultSlot slot;
+  EXPECT_EQ(slot.WaitFor(std::chrono::milliseconds(1)), ResultSlot::kPending);
+  std::thread link([&] {
+    EXPECT_TRUE(slot.Store(3));
+    EXPECT_FALSE(slot.Store(0));
+  });
+  EXPECT_EQ(slot.WaitFor(std::chrono::minutes(1)), 3) << "woken by the store, not by the limit";
+  link.join();
+  EXPECT_EQ(slot.Value(), 3);
 }
 
 }  // namespace
