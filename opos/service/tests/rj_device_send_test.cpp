@@ -127,9 +127,12 @@ TEST_F(ReceiptStationOnSimulatorTest, AsynchronousSendsCompleteInOrderWithTheirN
     ids.push_back(static_cast<std::int32_t>(outputId));
   }
   EXPECT_EQ(ids, (std::vector<std::int32_t>{2, 3, 4}));
-  EXPECT_TRUE(harness::PumpUntil([&] { return owner_.Completed().size() == 3; }, kWaitMs));
+  // The printer's answer may be read before the data-output thread has posted the notice of
+  // the same request: the two come in either order.
+  EXPECT_TRUE(
+      harness::PumpUntil([&] { return owner_.Completed().size() == 3 && owner_.notices.load() == 3; }, kWaitMs))
+      << "a send-complete notice for each; notices " << owner_.notices.load();
   EXPECT_EQ(owner_.Completed(), ids);
-  EXPECT_EQ(owner_.notices.load(), 3) << "a send-complete notice for each";
 }
 
 // With no data-output thread nothing takes the request; ClearOutput and the port's close
