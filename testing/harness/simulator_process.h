@@ -36,6 +36,9 @@ class SimulatorProcess {
   void Stop();
 
   const std::string& PortName() const { return portName_; }       // "COM23", "LPT23", "USBQ1234567"
+  // Unix path of the link to the simulator's terminal (the port as the prefix's dosdevices hold
+  // it), for a Wine printer queue whose port is that path.
+  const std::string& LinkPath() const { return linkUnix_; }
   // Windows path of the record; it lives until this object is destroyed.
   const std::string& RecordDir() const { return recordDirWin_; }
   const std::string& Error() const { return error_; }

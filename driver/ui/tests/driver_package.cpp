@@ -2,6 +2,7 @@
 
 #include <winspool.h>
 
+#include <fstream>
 #include <vector>
 
 #include "custom_paper_files.h"
@@ -13,13 +14,17 @@
 namespace rz::ui::testing {
 namespace fs = std::filesystem;
 
-DriverPackage::DriverPackage(const std::wstring& driverName) : driverName_(driverName) {
+DriverPackage::DriverPackage(const std::wstring& driverName, const PackageOptions& options)
+    : driverName_(driverName) {
   const std::string tag = std::to_string(GetCurrentProcessId());
   folder_ = fs::temp_directory_path() / ("rz-veldui-" + tag);
   fs::remove_all(folder_);
   fs::create_directories(folder_);
   fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_URES), folder_ / "VELDURES.DLL");
   fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_INI), folder_ / "VELD.INI");
+  if (!options.iniLines.empty()) {
+    std::ofstream(folder_ / "VELD.INI", std::ios::binary | std::ios::app) << options.iniLines;
+  }
   fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_UI), folder_ / "VELDUI.DLL");
   fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_CMND), folder_ / "VELDCMND.DLL");
   fs::copy_file(RZ_PACKAGE_DATA_FILE, folder_ / "VELD.DAT");
@@ -51,7 +56,9 @@ DriverPackage::DriverPackage(const std::wstring& driverName) : driverName_(drive
   if (!plugin_) plugin_ = LoadLibraryW(configFile.c_str());
 
   printerName_ = driverName_ + L" queue " + std::wstring(tag.begin(), tag.end());
-  const std::string port = rz::harness::ScratchFolderUnix() + "/rz-veldui-" + tag + ".bin";
+  const std::string port = options.unixPort.empty()
+                               ? rz::harness::ScratchFolderUnix() + "/rz-veldui-" + tag + ".bin"
+                               : options.unixPort;
   std::wstring portName(port.begin(), port.end());
   portFile_ = fs::path(rz::harness::ZPathFromUnix(port)).wstring();
   PRINTER_INFO_2W info{};

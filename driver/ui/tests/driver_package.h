@@ -11,10 +11,15 @@
 
 namespace rz::ui::testing {
 
+struct PackageOptions {
+  std::string unixPort;  // the queue's port, a Unix path; by default a file of the scratch folder
+  std::string iniLines;  // added to [DefaultSetting] of the package's VELD.INI
+};
+
 class DriverPackage {
  public:
   // `driverName` names the driver (and so its custom paper file).
-  explicit DriverPackage(const std::wstring& driverName);
+  explicit DriverPackage(const std::wstring& driverName, const PackageOptions& options = {});
   ~DriverPackage();
   DriverPackage(const DriverPackage&) = delete;
   DriverPackage& operator=(const DriverPackage&) = delete;

@@ -144,6 +144,18 @@ Reply DeviceIdCommand(Printer& p, std::string_view line, const Words& w) {
   return Ok();
 }
 
+// "stored-value <n>": the customised value n the printer keeps; "stored-layout": its paper layout.
+Reply StoredValueCommand(Printer& p, const Words& w) {
+  long n = 0;
+  if (w.size() != 2 || !Number(w[1], n) || n < 0) return Err("usage: stored-value <number>");
+  return Ok(std::to_string(p.Settings().Value(static_cast<unsigned>(n))));
+}
+
+Reply StoredLayoutCommand(Printer& p) {
+  const std::string& layout = p.Settings().PaperLayout();
+  return Ok(layout.empty() ? "-" : layout);
+}
+
 }  // namespace
 
 std::string ControlInterpreter::WriteRecord() {
@@ -190,6 +202,8 @@ ControlInterpreter::Reply ControlInterpreter::Execute(std::string_view line) {
       {"serial-number", [&](const Words& a) { return WithText(a, [&](const std::string& t) { p.SetSerialNumber(t); }); }},
       {"firmware", [&](const Words& a) { return WithText(a, [&](const std::string& t) { p.SetFirmware(t); }); }},
       {"emit", [&](const Words& a) { return EmitCommand(p, a); }},
+      {"stored-value", [&](const Words& a) { return StoredValueCommand(p, a); }},
+      {"stored-layout", [&](const Words&) { return StoredLayoutCommand(p); }},
       {"clear", [&](const Words&) { p.ClearRecord(); return Ok(); }},
       {"record", [&](const Words&) { const std::string e = WriteRecord(); return e.empty() ? Ok() : Err(e); }},
       {"quit", [&](const Words&) { WriteRecord(); return Reply{"OK", true}; }},

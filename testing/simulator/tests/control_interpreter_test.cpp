@@ -71,6 +71,24 @@ TEST(Control, QueriesReportThePrinter) {
   EXPECT_EQ(control.Execute("ping").line, "OK 0");
 }
 
+TEST(Control, StoredSettingsAfterTheUserSettingMode) {
+  PrinterBench bench;
+  ControlInterpreter control(bench.printer(), std::nullopt);
+  EXPECT_EQ(control.Execute("stored-value 117").line, "OK " + std::to_string(bench.printer().Settings().Value(117)));
+  EXPECT_EQ(control.Execute("stored-layout").line, "OK " + bench.printer().Settings().PaperLayout());
+  const std::string layout = "49;1000;30;0;-20;950;40;640;40;40;20;30;800;720;1000;30;-20;";
+  Bytes block = {0x1D, 0x28, 0x45, static_cast<std::uint8_t>(layout.size() + 1), 0x00, 0x31};
+  block.insert(block.end(), layout.begin(), layout.end());
+  bench.Send(Hex("1D 28 45 03 00 01 49 4E  1D 28 45 04 00 05 75 3A 00"));
+  bench.Send(block);
+  bench.Send(Hex("1D 28 45 04 00 02 4F 55 54"));
+  EXPECT_EQ(control.Execute("stored-value 117").line, "OK 58");
+  EXPECT_EQ(control.Execute("stored-layout").line, "OK " + layout);
+  for (const char* line : {"stored-value", "stored-value x", "stored-value -1"}) {
+    EXPECT_EQ(control.Execute(line).line.rfind("ERR ", 0), 0u) << line;
+  }
+}
+
 TEST(Control, LanQueries) {
   PrinterBench bench;
   ControlInterpreter control(bench.printer(), std::nullopt);

@@ -1,7 +1,9 @@
-// printui.dll stand-in: PrintUIEntryW for "/if" (install a printer from an INF file). Test
-// equipment only. Parses /b (printer name), /f (INF file), /r (port) and /m (model), needs the
-// INF file, adds the printer on the port with a driver entry named after the model, and appends
-// the command line of its process to the file named by RZ_PRINTUI_LOG.
+// printui.dll stand-in: PrintUIEntryW for "/if" (install a printer from an INF file), "/e"
+// (printing preferences) and "/p" (printer properties) of the printer named by /n. Test
+// equipment only. "/if" parses /b (printer name), /f (INF file), /r (port) and /m (model), needs
+// the INF file and adds the printer on the port with a driver entry named after the model. Each
+// call appends the command line of its process and its outcome to the file named by
+// RZ_PRINTUI_LOG.
 #include <windows.h>
 #include <shellapi.h>
 #include <winspool.h>
@@ -9,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "printer_sheets.h"
 #include "standin_printer_driver.h"
 
 namespace {
@@ -42,7 +45,7 @@ std::map<std::wstring, std::wstring> Switches(const wchar_t* commandLine) {
   LPWSTR* args = CommandLineToArgvW(line.c_str(), &count);
   for (int i = 1; args != nullptr && i < count; ++i) {
     const std::wstring name = args[i];
-    if (name == L"/if" || name == L"/z") {
+    if (name == L"/if" || name == L"/z" || name == L"/e" || name == L"/p") {
       switches[name] = L"";
     } else if (name.size() == 2 && name[0] == L'/' && i + 1 < count) {
       switches[name] = args[++i];
@@ -71,6 +74,11 @@ bool AddStandinPrinter(const std::wstring& name, const std::wstring& port, const
 extern "C" __declspec(dllexport) void CALLBACK PrintUIEntryW(HWND, HINSTANCE, LPCWSTR commandLine, int) {
   Record(GetCommandLineW());
   auto switches = Switches(commandLine);
+  if ((switches.count(L"/e") || switches.count(L"/p")) && !switches[L"/n"].empty()) {
+    Record(switches.count(L"/e") ? rz::standins::ShowPrinterPreferences(switches[L"/n"])
+                                 : rz::standins::ShowPrinterProperties(switches[L"/n"]));
+    return;
+  }
   if (!switches.count(L"/if") || switches[L"/b"].empty() || switches[L"/r"].empty() || switches[L"/m"].empty()) {
     Record(L"refused: switches");
     return;

@@ -1,0 +1,104 @@
+#include "printui_client.h"
+
+#include <prsht.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "beside_program.h"
+#include "child_process.h"
+#include "wait_until.h"
+
+namespace rz::ui::testing {
+namespace {
+
+struct Search {
+  DWORD process;
+  bool (*wanted)(HWND, HWND);
+  HWND besides;
+  HWND found;
+};
+
+BOOL CALLBACK Visit(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<Search*>(lParam);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t kind[32] = {};
+  GetClassNameW(window, kind, 32);
+  if (process == search->process && IsWindowVisible(window) && std::wstring(kind) == L"#32770" &&
+      search->wanted(window, search->besides)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool IsSheet(HWND window, HWND) { return SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0) != 0; }
+
+std::wstring LastLine(const std::wstring& path) {
+  std::ifstream in{std::filesystem::path(path)};
+  std::string line, last;
+  while (std::getline(in, line)) last = line;
+  return std::wstring(last.begin(), last.end());
+}
+
+}  // namespace
+
+PrintUiProcess::PrintUiProcess(const std::wstring& command, const std::wstring& printerName) {
+  static int runs = 0;
+  log_ = harness::BesideProgram(L"printui-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                std::to_wstring(++runs) + L".log");
+  DeleteFileW(log_.c_str());
+  std::wstring line = harness::SystemProgram(L"rundll32.exe") + L" " PRINTUI_STANDIN_PATH L",PrintUIEntry " +
+                      command + L" /n \"" + printerName + L"\"";
+  // The stand-in in place of Wine's own printui.dll, as the installer's tests load it.
+  SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"printui=n");
+  SetEnvironmentVariableW(L"RZ_PRINTUI_LOG", log_.c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
+    process_ = {};
+  }
+  SetEnvironmentVariableW(L"WINEDLLOVERRIDES", nullptr);
+  SetEnvironmentVariableW(L"RZ_PRINTUI_LOG", nullptr);
+  if (process_.hThread) CloseHandle(process_.hThread);
+}
+
+PrintUiProcess::~PrintUiProcess() {
+  if (!process_.hProcess) return;
+  if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 1);
+  WaitForSingleObject(process_.hProcess, 10000);
+  CloseHandle(process_.hProcess);
+  DeleteFileW(log_.c_str());
+}
+
+HWND PrintUiProcess::Find(bool (*wanted)(HWND, HWND), HWND besides) const {
+  Search search{process_.dwProcessId, wanted, besides, nullptr};
+  EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND PrintUiProcess::Sheet() {
+  if (!sheet_ && process_.hProcess) {
+    harness::WaitUntil([&] {
+      sheet_ = Find(IsSheet, nullptr);
+      return sheet_ != nullptr || WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+    });
+  }
+  return sheet_;
+}
+
+HWND PrintUiProcess::Page() const {
+  return reinterpret_cast<HWND>(SendMessageW(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+void PrintUiProcess::Select(int index) const { SendMessageW(sheet_, PSM_SETCURSEL, index, 0); }
+
+std::wstring PrintUiProcess::Ok() {
+  PostMessageW(sheet_, PSM_PRESSBUTTON, PSBTN_OK, 0);
+  if (WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0) return L"still open";
+  return LastLine(log_);
+}
+
+}  // namespace rz::ui::testing
