@@ -6,6 +6,7 @@
 
 #include "opos/link/shared_port_layout.h"
 #include "win32/module_path.h"
+#include "win32/unique_handle.h"
 
 namespace rz::opos {
 namespace sp = shared_port;
@@ -25,10 +26,10 @@ std::string SharedPortCommandLine(const std::string& programPath, const std::str
   return "\"" + programPath + "\" \"" + id + "\"";
 }
 
-BOOL StartSharedPortProcess(const std::string& id) {
+win32::UniqueHandle StartSharedPortProcess(const std::string& id) {
   const std::string program = win32::FileBesideThisModuleAnsi(std::string(sp::kProgramName));
   std::string commandLine = SharedPortCommandLine(program, id);
-  if (program.empty() || commandLine.empty()) return FALSE;
+  if (program.empty() || commandLine.empty()) return {};
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -41,11 +42,10 @@ BOOL StartSharedPortProcess(const std::string& id) {
   PROCESS_INFORMATION process{};
   if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr,
                       nullptr, &startup, &process)) {
-    return FALSE;
+    return {};
   }
   CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return TRUE;
+  return win32::UniqueHandle(process.hProcess);
 }
 
 CSharedPort::CSharedPort(LinkLog log) : messageId_(RegisterWindowMessageA(sp::kRegisteredMessage.data())),
@@ -136,17 +136,20 @@ HWND CSharedPort::FindOrStartSharingWindow(const std::string& id, const std::str
                                            const std::string& windowTitle) {
   HWND window = FindWindowA(windowClass.c_str(), windowTitle.c_str());
   if (window != nullptr) return window;
-  if (!StartSharedPortProcess(id)) {
+  const win32::UniqueHandle process = StartSharedPortProcess(id);
+  if (!process) {
     log_.Error(LogText("RZSharedPort の起動に失敗しました。 = %lu", GetLastError()));
     return nullptr;
   }
-  const ULONGLONG deadline = GetTickCount64() + kWindowWaitMs;
+  // However long a loaded machine takes to start it, the program's window comes while it runs;
+  // once it has ended without one (another instance, a failed start), none will.
   while ((window = FindWindowA(windowClass.c_str(), windowTitle.c_str())) == nullptr) {
-    if (GetTickCount64() >= deadline) {
+    if (WaitForSingleObject(process.Get(), 10) != WAIT_TIMEOUT) {
+      window = FindWindowA(windowClass.c_str(), windowTitle.c_str());
+      if (window != nullptr) break;
       log_.Error("RZSharedPort のウィンドウが見つかりません。");
       return nullptr;
     }
-    Sleep(10);
   }
   return window;
 }

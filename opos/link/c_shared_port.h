@@ -57,8 +57,6 @@ class CSharedPort {
   virtual std::uint32_t GetDrawerState();
   virtual void SetResetFlags(std::uint32_t value);
 
-  // How long Open waits for the port-sharing window after starting the process.
-  static constexpr DWORD kWindowWaitMs = 10000;
   // Close notices that ForceClose sends after the first at most.
   static constexpr int kForceCloseRepeats = 1000;
 
@@ -121,9 +119,9 @@ class CSharedPort {
 };
 
 // Starts the port-sharing program RZSharedPort.exe from the folder of this module, by its
-// full path, with the quoted sharing id as its argument. Non-zero when the process was
-// created; the caller does not wait for it.
-BOOL StartSharedPortProcess(const std::string& id);
+// full path, with the quoted sharing id as its argument. The process, or empty when it could not
+// be created.
+win32::UniqueHandle StartSharedPortProcess(const std::string& id);
 
 // The command line StartSharedPortProcess uses: the quoted program path, a space and the
 // quoted id. Empty when the id holds a quote, which could not be passed as one argument.

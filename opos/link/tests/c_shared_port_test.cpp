@@ -126,15 +126,11 @@ TEST_F(CSharedPortTest, ReopeningLeaksNoHandles) {
   EXPECT_EQ(port.GetDrawerState(), 9u) << "the words live on across reopens";
 }
 
-TEST_F(CSharedPortTest, MissingSharingWindowFailsAfterTheBoundedWait) {
+TEST_F(CSharedPortTest, MissingSharingWindowFailsOnceTheProgramHasEnded) {
   // The stand-in leaves at once when its instance mutex is taken: no window ever appears.
   HANDLE instance = CreateMutexA(nullptr, FALSE, ("RZSharedPortStandIn" + id_).c_str());
   CSharedPort port;
-  const ULONGLONG start = GetTickCount64();
   EXPECT_EQ(OpenShared(port, id_, sim.PortName()), INVALID_HANDLE_VALUE);
-  const ULONGLONG elapsed = GetTickCount64() - start;
-  EXPECT_GE(elapsed, CSharedPort::kWindowWaitMs - 500);
-  EXPECT_LT(elapsed, CSharedPort::kWindowWaitMs + 10000);
   EXPECT_TRUE(MutexIsFree(sp::NamesFor(id_, sim.PortName()).creationMutex));
   CloseHandle(instance);
 }
