@@ -34,7 +34,7 @@ void CPrinterSelect::OnInitDialog() {
   SetItemText(IDC_MODEL_KM66D, "KM-66D");
   SetItemText(IDC_MODEL_RZ240, "RZ240");
   SetItemText(IDC_MODEL_KM738, "KM-738");
-  const auto names = PosPrinterNames();
+  const auto names = context_.printerNames();
   const InstalledModels found = ScanInstalledModels(names.value_or(std::vector<std::string>{}));
   models_ = PlacedModels(found);
   interfaces_ = PlacedInterfaces(found);

@@ -122,7 +122,7 @@ void CQRNPrinterSetupDlg::OnInitDialog() {
     ComboAdd(IDC_DEVICE_NAME, LanNamePrefix(context_.deviceCode) + context_.chosenLanAddress);
     ComboSelect(IDC_DEVICE_NAME, 0);
   } else {
-    const auto names = PosPrinterNames();
+    const auto names = context_.printerNames();
     const DeviceNameList list = ListDeviceNames(names.value_or(std::vector<std::string>{}), prefix.value_or(""));
     if (list.names.empty()) {
       Ask(kOcxNotInstalled, MB_ICONQUESTION);

@@ -31,10 +31,11 @@ HWND WaitForWindow(DWORD thread, const std::function<bool(HWND)>& wanted) {
 
 }  // namespace
 
-INT_PTR RunDriven(ModalDialog& dialog, const std::function<void(HWND)>& drive) {
+INT_PTR RunDriven(ModalDialog& dialog, const std::function<void(HWND)>& drive, bool whenCreated) {
   std::atomic<bool> done{false};
   std::thread driver([&] {
-    harness::WaitUntil([&] { return done || (dialog.Window() && IsWindowVisible(dialog.Window())); }, 30000);
+    harness::WaitUntil(
+        [&] { return done || (dialog.Window() && (whenCreated || IsWindowVisible(dialog.Window()))); }, 30000);
     if (!done) drive(dialog.Window());
   });
   const INT_PTR result = dialog.DoModal(nullptr);

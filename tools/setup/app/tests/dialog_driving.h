@@ -12,8 +12,9 @@
 namespace rz::setup::testing {
 
 // Runs `dialog` on this thread, where the message-box hook sits; `drive` acts on it from
-// another thread once it is on screen.
-INT_PTR RunDriven(ModalDialog& dialog, const std::function<void(HWND)>& drive);
+// another thread once it is on screen (`whenCreated`: once it exists, for a dialog that hides
+// itself at once).
+INT_PTR RunDriven(ModalDialog& dialog, const std::function<void(HWND)>& drive, bool whenCreated = false);
 // The texts of the boxes answered so far.
 std::vector<std::wstring> BoxTexts(const harness::MessageBoxAnswers& answers);
 
