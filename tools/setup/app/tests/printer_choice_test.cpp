@@ -42,8 +42,6 @@ class PrinterChoiceTest : public ::testing::Test {
     context_.instance = GetModuleHandleA(nullptr);
     context_.clock = &SystemClock();
     context_.seam = &ports::Win32Seam();
-    // The main dialog opened by the selection has an owner and an OK button, as boxes have.
-    answers_.LeaveAloneIf([](HWND window) { return GetDlgItem(window, IDC_DEVICE_NAME) != nullptr; });
   }
   // The tool sees these entries alone: other test programs keep entries of their own.
   void OfferOnly(const std::vector<std::string>& names) {
