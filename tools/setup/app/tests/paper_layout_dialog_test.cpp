@@ -13,6 +13,7 @@
 #include "device_registry.h"
 #include "dialog_driving.h"
 #include "entry_seeder.h"
+#include "lan_route.h"
 #include "message_box_answers.h"
 #include "paper_layout_dialog.h"
 #include "resource.h"
@@ -31,6 +32,8 @@ using namespace rz::setup::testing;
 
 constexpr DeviceCode kKm66dUsb = MakeDeviceCode(Model::KM66D, Interface::Usb);
 constexpr DeviceCode kKm66dSerial = MakeDeviceCode(Model::KM66D, Interface::Serial);
+constexpr DeviceCode kKm66dParallel = MakeDeviceCode(Model::KM66D, Interface::Parallel);
+constexpr DeviceCode kKm66dLan = MakeDeviceCode(Model::KM66D, Interface::Lan);
 constexpr char kLayoutCaption[] = "Paper layout setting";
 
 std::string Bytes(const usersetting::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -59,6 +62,7 @@ class PaperLayoutDialogTest : public ::testing::Test {
     harness::SimulatorProcess::Options options;
     options.interfaceKind = kind;
     if (kind == "usb") options.usbSerialNumber = "7" + rz::testing::UniqueDigits(7);
+    if (kind == "lan") options.extraArgs = {"--tcp", "0"};
     if (!printer_.Start(options)) FAIL() << printer_.Sim().Error();
     link_ = std::make_unique<SetupPrinterLink>(printer_.Seam(), SystemClock());
   }
@@ -264,6 +268,69 @@ TEST_F(PaperLayoutDialogTest, SerialKm66dFromTheMainDialogGetsTheLayoutAndItsCol
   EXPECT_EQ(sim_.ReceivedBytes(), Bytes(kResetFrame) + Bytes(LayoutTypeSequence("64")) +
                                       Bytes(LayoutMeasureSequence(layout)) + Bytes(LayoutFullSequence("64", layout, 416)));
   EXPECT_NE(Bytes(LayoutFullSequence("64", layout, 416)).find("64;;;;;;30;520;20;10;;;580;540;;;;"), std::string::npos);
+}
+
+// OK on a Normal layout of 80.0 mm with 3.0 mm margins: the printer receives, after the reset
+// `resetFrame`, both stages and keeps the layout.
+void ExpectNormal80Layout(CPaperLayoutDlg& dialog, harness::SimulatorProcess& sim,
+                          const std::vector<std::uint8_t>& resetFrame) {
+  const INT_PTR result = RunDriven(dialog, [&](HWND d) {
+    Select(d, IDC_PAPER_TYPE, "Normal");
+    Type(d, IDC_LAYOUT_WIDTH, "80.0");
+    Type(d, IDC_LAYOUT_LEFT, "3.0");
+    Type(d, IDC_LAYOUT_RIGHT, "3.0");
+    Click(d, IDOK);
+  });
+  ASSERT_EQ(result, IDOK);
+  const LayoutValues values{800, 30, 30};
+  EXPECT_EQ(sim.ReceivedBytes(), Bytes(resetFrame) + Bytes(LayoutTypeSequence("48")) +
+                                     Bytes(LayoutMeasureSequence(values)) + Bytes(LayoutFullSequence("48", values, 592)));
+  EXPECT_NE(sim.RecordedCommands().find("GS ( A fn=48 40"), std::string::npos) << sim.RecordedCommands();
+  EXPECT_EQ(sim.Control("stored-layout"), "OK 48;;;;;;30;740;30;30;;;800;800;;;;");
+}
+
+TEST_F(PaperLayoutDialogTest, ParallelPrinterIsResetAndTaughtTheLayoutInTwoStages) {
+  ASSERT_NO_FATAL_FAILURE(StartPrinter("parallel"));
+  std::map<std::string, std::string> seeded = kKm66dLayout;
+  seeded["Port"] = sim_.PortName();
+  const std::string name = entries_.Seed("ZI66VIZA", seeded);
+  PaperLayoutRequest request;
+  ReadDeviceEntry(name, "", request.entry);
+  request.code = kKm66dParallel;
+  request.target.deviceName = name;
+  request.target.port = sim_.PortName();
+  CPaperLayoutDlg dialog(GetModuleHandleA(nullptr), *link_, "Title", request);
+  ASSERT_EQ(sim_.Control("clear"), "OK");
+  ASSERT_NO_FATAL_FAILURE(ExpectNormal80Layout(dialog, sim_, kResetFrame));
+  EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{win32::AnsiToUtf16(kLoadPaper)});
+  EXPECT_EQ(Value(name, "RecLineWidth"), "592");
+  EXPECT_EQ(Value(name, "PaperWidth"), "640");
+}
+
+TEST_F(PaperLayoutDialogTest, LanPrinterThroughTheLibraryGetsItsNewEntryAndTheLayout) {
+  ASSERT_NO_FATAL_FAILURE(StartPrinter("lan"));
+  harness::OwnLan lan;
+  const std::string address = harness::UniqueLanAddress(0);
+  ASSERT_TRUE(lan.Route(address, sim_.ControlPort()));
+  const std::string name = LanNamePrefix(kKm66dLan) + address;
+  entries_.Remember(name);
+  rz::testing::RemoveEntries(name);
+  PaperLayoutRequest request;
+  ReadDeviceEntry(name, address, request.entry);
+  request.entry[kPaperWidth] = "464";
+  request.entry[kRecLineWidth] = "400";
+  request.entry[kLeftMargin] = "40";
+  request.entry[kPaperType] = "49";
+  request.code = kKm66dLan;
+  request.target.deviceName = name;
+  request.target.lanAddress = address;
+  CPaperLayoutDlg dialog(GetModuleHandleA(nullptr), *link_, "Title", request);
+  ASSERT_EQ(sim_.Control("clear"), "OK");
+  ASSERT_NO_FATAL_FAILURE(ExpectNormal80Layout(dialog, sim_, kResetFrameWithAnswer));
+  EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{win32::AnsiToUtf16(kLoadPaper)});
+  EXPECT_EQ(Value(name, "IPAddress"), address) << "the whole entry came first";
+  EXPECT_EQ(Value(name, "Service"), "RZPOSPrinterSO.dll");
+  EXPECT_EQ(Value(name, "PaperWidth"), "640");
 }
 
 }  // namespace
