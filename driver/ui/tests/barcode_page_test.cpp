@@ -304,6 +304,32 @@ TEST_F(BarcodePageTest, RegisterChecksTheNameAndDeleteAsksFirst) {
   EXPECT_FALSE(sheet.Result().priv.PrivateFlags & 0x80);
 }
 
+TEST_F(BarcodePageTest, WithoutDefinitionsLeavingThePageChecksNothing) {
+  harness::MessageBoxAnswers boxes;
+  SheetHost sheet(*package, SheetHost::Kind::Document);
+  HWND page = BarcodePage(sheet);
+  for (const auto& name : ListNames(page)) {
+    ChooseDefinition(page, name);
+    boxes.Queue(IDYES);
+    Click(page, 134);
+  }
+  ASSERT_TRUE(ListNames(page).empty());
+  EXPECT_EQ(IsDlgButtonChecked(page, 68), BST_CHECKED) << "the last delete starts add mode";
+  Choose(page, 70, 11);
+  Type(Panel(page), 153, L"17");
+  boxes.Clear();
+  sheet.Select(0);
+  EXPECT_NE(sheet.Page(), page) << "the new definition's values wait for Register";
+  EXPECT_TRUE(boxes.Boxes().empty());
+  sheet.Select(kBarcodePage);
+  Type(page, 67, L"Shelf");
+  boxes.Clear();
+  Click(page, 133);
+  EXPECT_TRUE(ListNames(page).empty()) << "Register still checks the panel";
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, win32::FillMarks(ResourceText(*package, 50), {L"3", L"16"}));
+}
+
 TEST_F(BarcodePageTest, RegisterStopsAtThirtyDefinitions) {
   harness::MessageBoxAnswers boxes;
   SheetHost sheet(*package, SheetHost::Kind::Document);

@@ -225,9 +225,10 @@ void Open(HWND page, UiContext& c) {
   Show(page, c);
 }
 
-// Runs the panel check on the shown definition; false keeps the controls as they are.
+// Runs the panel check on the shown definition while definitions exist; false keeps the
+// controls as they are.
 bool CheckShown(HWND page, UiContext& c) {
-  if (Usable(c) == 0 && !AddMode(c)) return true;
+  if (Usable(c) == 0) return true;
   return ReadBarcodePanel(c, Current(page, c));
 }
 
