@@ -6,6 +6,7 @@
 #include <winddiui.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -228,9 +229,21 @@ TEST_F(ExportTest, ConversionCodes) {
   EXPECT_TRUE(convert(name.data(), in, o, &size, win32::kCdmConvert));
   EXPECT_EQ(size, 3982);
 
-  SetLastError(0);
-  EXPECT_FALSE(convert(name.data(), nullptr, o, &size, win32::kCdmConvert));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  // Only the conversions read an input; the default is built without one.
+  for (DWORD mode : {win32::kCdmConvert, win32::kCdmConvert351}) {
+    size = 3982;
+    SetLastError(0);
+    EXPECT_FALSE(convert(name.data(), nullptr, o, &size, mode)) << mode;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << mode;
+  }
+  size = 3000;
+  EXPECT_FALSE(convert(name.data(), nullptr, o, &size, win32::kCdmDriverDefault));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(size, 3982);
+  std::fill(out.begin(), out.end(), uint8_t{0});
+  EXPECT_TRUE(convert(name.data(), nullptr, o, &size, win32::kCdmDriverDefault));
+  EXPECT_EQ(size, 3982);
+  EXPECT_EQ(std::memcmp(out.data(), dm.data(), dm.size()), 0) << "the driver default";
   EXPECT_FALSE(convert(name.data(), in, o, &size, 3));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }

@@ -114,7 +114,8 @@ BOOL QueryPrint(DevQueryPrintInfo* info) {
 
 BOOL ConvertDevMode(const wchar_t* printerName, const DEVMODEW* in, DEVMODEW* out, LONG* size,
                     DWORD mode) {
-  if (!size || !in) {
+  // The default needs no input; the conversions read one.
+  if (!size || (!in && mode != kCdmDriverDefault)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
