@@ -191,6 +191,10 @@ TEST_F(BarcodePageTest, PanelChoicesLandInTheirParameters) {
   Click(Panel(page), 146);
   Choose(Panel(page), 151, 26 | (12 << 16));
   ChooseDefinition(page, L"CODE39");
+  EXPECT_EQ(ControlTextOf(Panel(page), 1409), ControlTextOf(Panel(page), 79)) << "the height twice";
+  EXPECT_FALSE(ControlTextOf(Panel(page), 79).empty());
+  Type(Panel(page), 79, L"120");
+  EXPECT_EQ(ControlTextOf(Panel(page), 1409), L"120");
   EXPECT_FALSE(Enabled(Panel(page), 1079)) << "no text, no text font";
   Choose(Panel(page), 1078, 2);
   EXPECT_TRUE(Enabled(Panel(page), 1079));
@@ -222,6 +226,7 @@ TEST_F(BarcodePageTest, PanelChoicesLandInTheirParameters) {
   EXPECT_EQ(Param(*matrix, 100), 1);
   EXPECT_EQ(Param32(*matrix, 104), 26 | (12 << 16));
   const auto* code39 = Definition(result, u"CODE39");
+  EXPECT_EQ(Param(*code39, 102), 120);
   EXPECT_EQ(Param(*code39, 106), 2);
   EXPECT_EQ(Param(*code39, 108), 1);
   const auto* maxiCode = Definition(result, u"MaxiCode");

@@ -20,7 +20,8 @@ using driver::BarcodeRecord;
 namespace id {
 constexpr int kFrame = 76, kDirection = 1402, kModuleWidth = 78, kReadableText = 1078,
               kTextFont = 1079, kPdfLevel = 1100, kTruncated = 1101, kSquare = 145,
-              kRectangle = 146, kRectangleSize = 151, kMaxiMode = 1407, kPostalCode = 1415;
+              kRectangle = 146, kRectangleSize = 151, kMaxiMode = 1407, kPostalCode = 1415,
+              kHeight = 79, kHeightShown = 1409;
 constexpr int kReadableTextControls[] = {1078, 1079, 1080, 1081};
 constexpr int kSymbolWidthControls[] = {1403, 1404, 1405};
 constexpr int kCarrierControls[] = {1408, 1409, 1410, 1411, 1412, 1413, 1414, 1415};
@@ -114,6 +115,7 @@ void FillPanel(HWND panel, UiContext& c, const BarcodeRecord& r) {
   }
   switch (panelTemplate) {
     case panel::kLinear:
+      SetDlgItemTextW(panel, id::kHeightShown, std::to_wstring(Param(r, 102)).c_str());
       for (int control : id::kReadableTextControls) Show(panel, control, kind.readableText);
       for (int control : id::kSymbolWidthControls) Show(panel, control, kind.symbolWidth);
       break;
@@ -157,6 +159,9 @@ INT_PTR CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
   }
   if (message != WM_COMMAND || c->initialising) return FALSE;
   const int code = HIWORD(wParam);
+  if (code == EN_CHANGE && LOWORD(wParam) == id::kHeight && c->barcode.panelTemplate == panel::kLinear) {
+    SetDlgItemTextW(panel, id::kHeightShown, ControlText(panel, id::kHeight).c_str());
+  }
   if (code != CBN_SELCHANGE && code != EN_CHANGE && code != BN_CLICKED) return FALSE;
   UpdatePanelEnabling(panel, *c);
   NotifyChanged(GetParent(panel));
