@@ -66,10 +66,13 @@ std::vector<unsigned long> ProcessIdsOf(const std::string& imagePath) {
 }
 
 int EndProcessesOf(const std::string& imagePath) {
+  const std::wstring wanted = win32::AnsiToUtf16(imagePath);
   int ended = 0;
   for (unsigned long id : ProcessIdsOf(imagePath)) {
-    win32::UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
-    if (process && TerminateProcess(process.Get(), 0)) {
+    // The id may name another process by now: the one opened to be ended is checked again.
+    win32::UniqueHandle process(
+        OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id));
+    if (process && SameText(ImagePathOf(process.Get()), wanted) && TerminateProcess(process.Get(), 0)) {
       WaitForSingleObject(process.Get(), kEndWaitMs);
       ++ended;
     }
