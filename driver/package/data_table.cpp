@@ -12,6 +12,8 @@ namespace {
 
 constexpr size_t kSmallestItem = 24;  // links, data offset, value and string id
 constexpr size_t kFirstField = 16;    // +0 and +8 hold the item's links
+constexpr size_t kLargestItem = UINT16_MAX;  // as the size option allows
+constexpr size_t kMostItems = UINT16_MAX;    // the feature record counts them in 16 bits
 constexpr size_t kHeader = 28, kFeatureRecord = 32;
 constexpr uint16_t kPaperFeature = 8;
 constexpr size_t kPaperId = 18;
@@ -169,6 +171,7 @@ class Parser {
       auto c = ParseColumn(w[i]);
       if (!c) return Fail("column NAME@OFFSET:TYPE expected, not " + std::string(w[i]));
       if (c->offset < kFirstField) return Fail("column " + c->name + " lies in the item's links");
+      if (c->End() > kLargestItem) return Fail("column " + c->name + " ends beyond the largest item");
       for (const auto& other : open_->columns) {
         if (c->offset < other.End() && other.offset < c->End()) {
           return Fail("columns " + other.name + " and " + c->name + " overlap");
@@ -184,6 +187,7 @@ class Parser {
 
   bool Row(const std::vector<std::string_view>& w) {
     if (!open_ || open_->columns.empty()) return Fail("item before the feature's columns");
+    if (open_->rows.size() == kMostItems) return Fail("feature " + open_->name + " has too many items");
     if (w.size() != open_->columns.size()) {
       return Fail(std::to_string(open_->columns.size()) + " values expected, " +
                   std::to_string(w.size()) + " given");

@@ -114,6 +114,15 @@ TEST(DataTable, LaysItemsOutAsTheColumnsSay) {
   EXPECT_EQ(data->Default(99)->Value(), 5);
 }
 
+TEST(DataTable, RefusesMoreItemsThanTheFeatureCounts) {
+  std::string text = "header 1\nfeature 1 a\ncolumns v@18:i16\n";
+  for (int i = 0; i < 65535; ++i) text += "1\n";
+  std::string error;
+  EXPECT_TRUE(ParseDataTable(text, &error)) << error;
+  EXPECT_FALSE(ParseDataTable(text + "1\n", &error));
+  EXPECT_NE(error.find("line 65539: feature a has too many items"), std::string::npos) << error;
+}
+
 struct Refused {
   const char* name;
   const char* text;
@@ -145,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"DefaultBeyond", "header 1\nfeature 1 a default=1\ncolumns v@18:i16\n1\n", "default beyond"},
         Refused{"NoItem", "header 1\nfeature 1 a\ncolumns v@18:i16\nfeature 2 b\n", "has no item"},
         Refused{"Twice", "header 1\nfeature 1 a\ncolumns v@18:i16\n1\nfeature 1 b\n", "line 5: feature given twice"},
-        Refused{"UnknownOption", "header 1\nfeature 1 a sizes=2\n", "unknown feature option"}),
+        Refused{"UnknownOption", "header 1\nfeature 1 a sizes=2\n", "unknown feature option"},
+        Refused{"BeyondLargestItem", "header 1\nfeature 1 a\ncolumns v@0x7FFFFFFFFFFF:i16\n1\n", "beyond the largest"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
