@@ -1,5 +1,9 @@
 #include "opos/drawer/prn_exch.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "opos/drawer/exchange_setting_block.h"
 #include "opos/link/decimal_text.h"
 #include "opos/link/usb_printer_match.h"
@@ -56,7 +60,9 @@ int PrnExch::Exchange(const std::string& drawerDeviceName) {
   if (!RegistryDeviceEntry(keyPath_).Exists()) return OPOS_E_NOEXIST;
   const bool printerFree = locks_.LockDevEnSemaphore(printerName_, kDevEnWaitMs) != FALSE;
   ReadPrinterEntry();
-  const long exchWaitMs = 3L * ParseDecimal(settings_.resetTimeout);
+  // Three reset time-outs, computed wide: the entry's value may be as large as a long.
+  const long exchWaitMs = static_cast<long>(
+      std::clamp<std::int64_t>(3 * std::int64_t{ParseDecimal(settings_.resetTimeout)}, LONG_MIN, LONG_MAX));
   if (!printerFree) {
     // The printer's service object holds the printer: its own exchange records the port.
     Sleep(1);
