@@ -9,6 +9,7 @@
 #include "shared_status_block.h"
 #include "start_check.h"
 #include "status_texts.h"
+#include "tray_menu.h"
 #include "win32/text.h"
 
 namespace rz::zenqstm {
@@ -283,12 +284,8 @@ void StatusWindow::OnTray(LPARAM event) {
 }
 
 void StatusWindow::ShowTrayMenu() {
-  HMENU menu = CreatePopupMenu();
-  AppendMenuW(menu, MF_STRING, IDM_RESTORE, L"Restore(&R)");
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, IDM_CANCEL, L"Cancel(&C)");
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, IDM_EXIT, L"Exit(&X)");
+  HMENU menu = CreateTrayMenu();
+  if (!menu) return;
   POINT cursor{};
   GetCursorPos(&cursor);
   SetForegroundWindow(dialog_);
