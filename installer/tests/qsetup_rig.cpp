@@ -9,6 +9,7 @@
 #include "resource.h"
 #include "timers.h"
 #include "wait_until.h"
+#include "window_search.h"
 #include "win32/text.h"
 
 namespace rz::qsetup::testing {
@@ -61,42 +62,6 @@ void DeleteTree(const std::wstring& folder) {
   RemoveDirectoryW(folder.c_str());
 }
 
-struct Search {
-  DWORD pid;
-  int control;
-  const wchar_t* className;
-  HWND found;
-};
-
-BOOL CALLBACK FindWindowOf(HWND window, LPARAM data) {
-  auto* s = reinterpret_cast<Search*>(data);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != s->pid) return TRUE;
-  wchar_t className[64] = {};
-  GetClassNameW(window, className, 64);
-  const bool match = s->className != nullptr ? lstrcmpW(className, s->className) == 0
-                                             : GetDlgItem(window, s->control) != nullptr;
-  if (!match) return TRUE;
-  s->found = window;
-  return FALSE;
-}
-
-struct ActiveSearch {
-  DWORD pid;
-  HWND found;
-};
-
-// A visible, enabled top-level window of the process: the dialog a person would answer.
-BOOL CALLBACK FindActiveWindowOf(HWND window, LPARAM data) {
-  auto* s = reinterpret_cast<ActiveSearch*>(data);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != s->pid || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
-  s->found = window;
-  return FALSE;
-}
-
 }  // namespace
 
 SetupToolProcess::~SetupToolProcess() {
@@ -133,9 +98,8 @@ bool SetupToolProcess::CancelUntilEnded() {
 }
 
 HWND SetupToolProcess::ActiveDialog() const {
-  ActiveSearch search{id_, nullptr};
-  EnumWindows(FindActiveWindowOf, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  // A visible, enabled window: the dialog a person would answer.
+  return harness::FindProcessWindow(id_, [](HWND window) { return IsWindowVisible(window) && IsWindowEnabled(window); });
 }
 
 Medium::Medium(const std::wstring& rootName, bool withGuide) : root_(TempFolder() + rootName + L"\\") {
@@ -204,15 +168,13 @@ DWORD QsetupProcess::ExitCode() const {
 }
 
 HWND QsetupProcess::WindowWith(int control) const {
-  Search search{process_.dwProcessId, control, nullptr, nullptr};
-  EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return harness::FindProcessWindow(process_.dwProcessId,
+                                    [control](HWND window) { return GetDlgItem(window, control) != nullptr; });
 }
 
 HWND QsetupProcess::EngineWindow() const {
-  Search search{process_.dwProcessId, 0, kEngineWindowClass, nullptr};
-  EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return harness::FindProcessWindow(process_.dwProcessId,
+                                    [](HWND window) { return harness::ClassOf(window) == kEngineWindowClass; });
 }
 
 std::vector<std::string> QsetupProcess::Boxes() const { return boxes_ ? boxes_->Lines() : std::vector<std::string>{}; }

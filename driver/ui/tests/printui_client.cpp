@@ -9,30 +9,10 @@
 #include "beside_program.h"
 #include "child_process.h"
 #include "wait_until.h"
+#include "window_search.h"
 
 namespace rz::ui::testing {
 namespace {
-
-struct Search {
-  DWORD process;
-  bool (*wanted)(HWND, HWND);
-  HWND besides;
-  HWND found;
-};
-
-BOOL CALLBACK Visit(HWND window, LPARAM lParam) {
-  auto* search = reinterpret_cast<Search*>(lParam);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  wchar_t kind[32] = {};
-  GetClassNameW(window, kind, 32);
-  if (process == search->process && IsWindowVisible(window) && std::wstring(kind) == L"#32770" &&
-      search->wanted(window, search->besides)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 bool IsSheet(HWND window, HWND) { return SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0) != 0; }
 
@@ -74,9 +54,9 @@ PrintUiProcess::~PrintUiProcess() {
 }
 
 HWND PrintUiProcess::Find(bool (*wanted)(HWND, HWND), HWND besides) const {
-  Search search{process_.dwProcessId, wanted, besides, nullptr};
-  EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return harness::FindProcessWindow(process_.dwProcessId, [&](HWND window) {
+    return IsWindowVisible(window) && harness::ClassOf(window) == L"#32770" && wanted(window, besides);
+  });
 }
 
 HWND PrintUiProcess::Sheet() {

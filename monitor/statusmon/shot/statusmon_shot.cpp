@@ -10,27 +10,12 @@
 #include "shared_status_block.h"
 #include "standin_printer_driver.h"
 #include "wait_until.h"
+#include "window_search.h"
 
 namespace {
 
 HWND StatusWindow(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search{pid, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == s->pid && IsWindowVisible(window)) {
-          s->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return rz::harness::FindProcessWindow(pid, [](HWND window) { return IsWindowVisible(window) != FALSE; });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "wait_until.h"
+#include "window_search.h"
 
 namespace rz::zenqstm::testing {
 
@@ -54,28 +55,9 @@ class StatusMonitorProcess {
   HWND FindDialog() const { return FindWindowOf(L"#32770", false); }
   // A top-level window of the program of that class (only a visible one when `visible`).
   HWND FindWindowOf(const wchar_t* windowClass, bool visible) const {
-    struct Search {
-      DWORD pid;
-      const wchar_t* windowClass;
-      bool visible;
-      HWND found;
-    } search{process_.dwProcessId, windowClass, visible, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(data);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(window, &pid);
-          wchar_t className[16] = {};
-          GetClassNameW(window, className, 16);
-          if (pid == s->pid && std::wstring(className) == s->windowClass &&
-              (!s->visible || IsWindowVisible(window))) {
-            s->found = window;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return rz::harness::FindProcessWindow(process_.dwProcessId, [&](HWND window) {
+      return rz::harness::ClassOf(window) == windowClass && (!visible || IsWindowVisible(window));
+    });
   }
 
   PROCESS_INFORMATION process_{};

@@ -4,6 +4,7 @@
 #include "opos/drawer/drawer_settings.h"
 #include "device_entries_lock.h"
 #include "win32/registry.h"
+#include "window_search.h"
 
 namespace rz::opos::testing {
 
@@ -54,20 +55,11 @@ long DrawerOnSimulatorTest::EnableDrawer(long enable) {
 }
 
 HWND DrawerWindowOfThisThread() {
-  HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM result) {
-        char className[64] = {};
-        char title[64] = {};
-        GetClassNameA(window, className, sizeof className);
-        GetWindowTextA(window, title, sizeof title);
-        if (std::string(className) != "RZCashDrawerSOWindow" || std::string(title) != CCDDevice::kTitle) return TRUE;
-        *reinterpret_cast<HWND*>(result) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
+  return harness::FindThreadWindow(GetCurrentThreadId(), [](HWND window) {
+    char title[64] = {};
+    GetWindowTextA(window, title, sizeof title);
+    return harness::ClassOf(window) == L"RZCashDrawerSOWindow" && std::string(title) == CCDDevice::kTitle;
+  });
 }
 
 }  // namespace rz::opos::testing

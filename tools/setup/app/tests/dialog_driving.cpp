@@ -4,29 +4,19 @@
 #include <thread>
 
 #include "wait_until.h"
+#include "window_search.h"
 
 namespace rz::setup::testing {
 namespace {
 
 // The first visible window of `thread` for which `wanted` holds, once there is one.
 HWND WaitForWindow(DWORD thread, const std::function<bool(HWND)>& wanted) {
-  struct Search {
-    const std::function<bool(HWND)>& wanted;
-    HWND found = nullptr;
-  } search{wanted};
+  HWND found = nullptr;
   harness::WaitUntil([&] {
-    EnumThreadWindows(
-        thread,
-        [](HWND window, LPARAM context) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(context);
-          if (!IsWindowVisible(window) || !s->wanted(window)) return TRUE;
-          s->found = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found != nullptr;
+    found = harness::FindThreadWindow(thread, [&](HWND window) { return IsWindowVisible(window) && wanted(window); });
+    return found != nullptr;
   });
-  return search.found;
+  return found;
 }
 
 }  // namespace

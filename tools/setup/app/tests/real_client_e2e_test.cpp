@@ -20,6 +20,7 @@
 #include "simulated_port_lines.h"
 #include "simulator_process.h"
 #include "wait_until.h"
+#include "window_search.h"
 #include "win32/registry.h"
 
 namespace rz::setup {
@@ -30,22 +31,8 @@ constexpr DWORD kToolMs = 60000;
 
 // A visible dialog of process `pid` that holds the control `id`.
 HWND FindDialogOf(DWORD pid, int id) {
-  struct Search {
-    DWORD pid;
-    int id;
-    HWND found = nullptr;
-  } search{pid, id};
-  EnumWindows(
-      [](HWND window, LPARAM context) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(context);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner != s->pid || !IsWindowVisible(window) || GetDlgItem(window, s->id) == nullptr) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return harness::FindProcessWindow(
+      pid, [id](HWND window) { return IsWindowVisible(window) && GetDlgItem(window, id) != nullptr; });
 }
 
 HWND WaitForDialogOf(DWORD pid, int id) {

@@ -10,25 +10,12 @@
 #include "resource_ids.h"
 #include "simulator_process.h"
 #include "wait_until.h"
+#include "window_search.h"
 
 namespace rz::utility {
 namespace {
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-struct ThreadWindow {
-  int control;
-  HWND found;
-};
-
-BOOL CALLBACK FindDialogWith(HWND window, LPARAM data) {
-  auto* search = reinterpret_cast<ThreadWindow*>(data);
-  if (IsWindowVisible(window) && GetDlgItem(window, search->control)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 }  // namespace
 
@@ -91,9 +78,9 @@ HWND UtilityRun::MainWindow() {
 }
 
 HWND UtilityRun::PortDialog() {
-  ThreadWindow search{263, nullptr};
-  if (threadId_) EnumThreadWindows(threadId_, FindDialogWith, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  if (!threadId_) return nullptr;
+  return harness::FindThreadWindow(
+      threadId_, [](HWND window) { return IsWindowVisible(window) && GetDlgItem(window, 263) != nullptr; });
 }
 
 HWND UtilityRun::WaitForPortDialog() {
