@@ -21,7 +21,7 @@ DriverPackage::DriverPackage(const std::wstring& driverName, const PackageOption
   fs::remove_all(folder_);
   fs::create_directories(folder_);
   fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_URES), folder_ / "VELDURES.DLL");
-  fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_INI), folder_ / "VELD.INI");
+  fs::copy_file(RZ_PACKAGE_INI, folder_ / "VELD.INI");
   if (!options.iniLines.empty()) {
     std::ofstream(folder_ / "VELD.INI", std::ios::binary | std::ios::app) << options.iniLines;
   }

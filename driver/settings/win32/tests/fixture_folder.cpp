@@ -16,7 +16,7 @@ FixtureFolder::FixtureFolder() {
                                          "-" + std::to_string(++counter));
   fs::create_directories(folder_);
   fs::copy_file(rz::harness::ZPathFromUnix(RZ_FIXTURE_URES), Path(L"VELDURES.DLL"));
-  fs::copy_file(rz::harness::ZPathFromUnix(RZ_FIXTURE_INI), IniFile());
+  fs::copy_file(RZ_PACKAGE_INI_FILE, IniFile());
   const auto data = fixtures::Rz240DataFile();
   std::ofstream(fs::path(DataFile()), std::ios::binary)
       .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
