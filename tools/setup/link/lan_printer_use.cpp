@@ -14,7 +14,7 @@ constexpr std::uint64_t kAnswerMs = 5000;
 }  // namespace
 
 bool LanPrinterUse::Start() {
-  if (library_.Load() != kwlink::KwLibrary::LoadResult::kLoaded) return false;
+  if (played_ == nullptr && library_.Load() != kwlink::KwLibrary::LoadResult::kLoaded) return false;
   if (Functions().KwStartup(GetModuleHandleA(nullptr)) == 0) {
     library_.Unload();
     return false;

@@ -14,7 +14,9 @@ namespace rz::setup {
 
 class LanPrinterUse {
  public:
-  explicit LanPrinterUse(SetupClock& clock) : clock_(clock) {}
+  // `played`: entry points that stand for the library, which is then not loaded.
+  explicit LanPrinterUse(SetupClock& clock, const kwlink::KwFunctions* played = nullptr)
+      : clock_(clock), played_(played) {}
   ~LanPrinterUse() { End(); }
   LanPrinterUse(const LanPrinterUse&) = delete;
   LanPrinterUse& operator=(const LanPrinterUse&) = delete;
@@ -42,13 +44,14 @@ class LanPrinterUse {
   // A byte of an automatic status block within `limitMs`.
   bool WaitStatusBlock(std::uint64_t limitMs);
 
-  const kwlink::KwFunctions& Functions() const { return library_.Functions(); }
+  const kwlink::KwFunctions& Functions() const { return played_ != nullptr ? *played_ : library_.Functions(); }
 
  private:
   // The next received byte, or none when `deadline` passed.
   std::optional<std::uint8_t> Receive(std::uint64_t start, std::uint64_t limitMs);
 
   SetupClock& clock_;
+  const kwlink::KwFunctions* played_;
   kwlink::KwLibrary library_;
   bool started_ = false;
   long port_ = -1;

@@ -1,6 +1,5 @@
 #include "paper_layout_transfer.h"
 
-#include "ports/overlapped_io.h"
 #include "setup_messages.h"
 
 namespace rz::setup {
@@ -39,7 +38,7 @@ bool PaperLayoutTransfer::Open() {
       if (!target_.usbDevicePath.empty()) port_.Reset(link_.OpenUsbPrinter(target_.usbDevicePath));
       return port_ || Fail(kPowerMessage);
     case Interface::Lan:
-      lan_.emplace(link_.Clock());
+      lan_.emplace(link_.Clock(), link_.Io().LanLibrary());
       if (!lan_->Start()) return Fail(kSetupFailure);
       switch (lan_->OpenPrinter(target_.lanAddress)) {
         case LanPrinterUse::OpenResult::kOpen: return true;
@@ -94,8 +93,7 @@ bool PaperLayoutTransfer::SendStages(std::string_view paperType, const LayoutVal
 bool PaperLayoutTransfer::Write(const std::vector<std::uint8_t>& bytes) {
   if (interface_ == Interface::Lan) return lan_->Write(bytes);
   const DWORD limit = interface_ == Interface::Usb ? kUsbWriteMs : INFINITE;
-  const auto outcome = ports::WriteOverlapped(port_.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), limit);
-  return outcome.Done() && outcome.bytes == bytes.size();
+  return link_.WriteAll(port_.Get(), bytes, limit);
 }
 
 bool PaperLayoutTransfer::WaitPrinter() {

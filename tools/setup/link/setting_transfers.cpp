@@ -2,7 +2,6 @@
 
 #include "device_registry.h"
 #include "numeric_text.h"
-#include "ports/overlapped_io.h"
 #include "setting_sequences.h"
 #include "setup_messages.h"
 #include "win32/unique_handle.h"
@@ -21,12 +20,6 @@ Bytes SequenceFor(const CDeviceEntry& entry, const DialogChoices& choices, const
   const Model model = ModelOf(target.code);
   if (model == Model::RZ240) return BuildRZ240Settings(entry, choices, serial, false);
   return BuildOtherModelSettings(entry, choices, model, target.deviceName, serial, false);
-}
-
-bool WriteAll(HANDLE port, const Bytes& bytes, DWORD timeoutMs, bool* timedOut) {
-  const auto outcome = ports::WriteOverlapped(port, bytes.data(), static_cast<DWORD>(bytes.size()), timeoutMs);
-  *timedOut = outcome.kind == ports::IoOutcome::Kind::kTimedOut;
-  return outcome.Done() && outcome.bytes == bytes.size();
 }
 
 std::string WithAddress(const char* text, const std::string& address) {
@@ -58,7 +51,7 @@ bool SettingTransfers::Pair(CDeviceEntry& entry, const std::string& deviceName, 
 bool SettingTransfers::ResetOverReadyLine(HANDLE port, const std::function<bool()>& ready) {
   bool timedOut = false;
   if (!ready()) return PowerMessage();
-  if (!WriteAll(port, kResetFrame, INFINITE, &timedOut)) return false;
+  if (!link_.WriteAll(port, kResetFrame, INFINITE, &timedOut)) return false;
   return link_.WaitLeaveAndReturn(ready, kReadyPhaseMs, 1) || PowerMessage();
 }
 
@@ -98,10 +91,10 @@ bool SettingTransfers::TransferSerialUsb(CDeviceEntry& entry, const DialogChoice
     if (!ResetOverReadyLine(port.Get(), ready)) return false;
   } else {
     if (!ready()) return PowerMessage();
-    if (WriteAll(port.Get(), kResetFrameWithAnswer, kUsbWriteMs, &timedOut)) {
+    if (link_.WriteAll(port.Get(), kResetFrameWithAnswer, kUsbWriteMs, &timedOut)) {
       link_.WaitUsbResetAnswer(port.Get());
     } else {
-      if (!WriteAll(port.Get(), kResetFrame, kUsbWriteMs, &timedOut)) return PowerMessage();
+      if (!link_.WriteAll(port.Get(), kResetFrame, kUsbWriteMs, &timedOut)) return PowerMessage();
       port.Reset();
       const std::uint64_t limit = static_cast<std::uint64_t>(LeadingNumber(entry[kResetTimeout], 3600000));
       if (link_.WaitUsbReconnect(target.usbDevicePath, limit, 1)) port.Reset(link_.OpenUsbPrinter(target.usbDevicePath));
@@ -111,7 +104,7 @@ bool SettingTransfers::TransferSerialUsb(CDeviceEntry& entry, const DialogChoice
 
   const Bytes sequence = SequenceFor(entry, choices, target, serial);
   if (!ready()) return PowerMessage();
-  if (!WriteAll(port.Get(), sequence, serial ? INFINITE : kUsbWriteMs, &timedOut)) {
+  if (!link_.WriteAll(port.Get(), sequence, serial ? INFINITE : kUsbWriteMs, &timedOut)) {
     if (!serial) Show(kPowerMessage);
     return false;
   }
@@ -135,11 +128,11 @@ bool SettingTransfers::TransferParallel(CDeviceEntry& entry, const DialogChoices
   const Model model = ModelOf(target.code);
   const Bytes sequence = BuildOtherModelSettings(entry, choices, model, target.deviceName, false, false);
   if (!ready()) return PowerMessage();
-  return WriteAll(port.Get(), sequence, INFINITE, &timedOut);
+  return link_.WriteAll(port.Get(), sequence, INFINITE, &timedOut);
 }
 
 bool SettingTransfers::TransferLan(CDeviceEntry& entry, const DialogChoices& choices, const TransferTarget& target) {
-  LanPrinterUse lan(link_.Clock());
+  LanPrinterUse lan(link_.Clock(), link_.Io().LanLibrary());
   if (!lan.Start()) return false;
   const std::string& address = target.lanAddress;
   if (lan.OpenPrinter(address) != LanPrinterUse::OpenResult::kOpen) return false;
@@ -154,7 +147,7 @@ bool SettingTransfers::TransferLan(CDeviceEntry& entry, const DialogChoices& cho
 
 bool SettingTransfers::TransferLanBatch(CDeviceEntry& entry, const DialogChoices& choices,
                                         const TransferTarget& target, LanAddressSlots& unregistered) {
-  LanPrinterUse lan(link_.Clock());
+  LanPrinterUse lan(link_.Clock(), link_.Io().LanLibrary());
   if (!lan.Start()) return false;
   int count = 0;
   for (const std::string& address : unregistered.Addresses()) {
@@ -197,7 +190,7 @@ bool SettingTransfers::TransferLanBatchPrinter(LanPrinterUse& lan, CDeviceEntry&
 }
 
 bool SettingTransfers::TestBuzzer(const std::string& address, int pattern, int repetitions) {
-  LanPrinterUse lan(link_.Clock());
+  LanPrinterUse lan(link_.Clock(), link_.Io().LanLibrary());
   if (!lan.Start()) {
     Show(kTransmissionFailed);
     return false;

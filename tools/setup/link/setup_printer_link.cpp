@@ -4,7 +4,6 @@
 
 #include "opos/link/serial_number_reader.h"
 #include "opos/link/usb_printer_match.h"
-#include "ports/overlapped_io.h"
 
 namespace rz::setup {
 namespace {
@@ -93,8 +92,7 @@ UsbPresence SetupPrinterLink::FindUsbPrinter(const std::string& devicePath) {
 
 HANDLE SetupPrinterLink::OpenUsbPrinter(const std::string& devicePath) {
   if (FindUsbPrinter(devicePath) != UsbPresence::kPresent) return INVALID_HANDLE_VALUE;
-  return CreateFileA(devicePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_OVERLAPPED, nullptr);
+  return io_.Open(devicePath);
 }
 
 bool SetupPrinterLink::WaitUsbReconnect(const std::string& devicePath, std::uint64_t limitMs, unsigned pollMs) {
@@ -124,8 +122,7 @@ std::vector<UsbListedPrinter> SetupPrinterLink::ListUsbPrinters() {
 
 HANDLE SetupPrinterLink::OpenPort(const std::string& portName, const std::string* protocol) {
   const std::string path = "\\\\.\\" + portName;
-  HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_OVERLAPPED, nullptr);
+  HANDLE port = io_.Open(path);
   if (port == INVALID_HANDLE_VALUE) return port;
   COMMTIMEOUTS timeouts{0, 0, 100, 0, 2000};
   SetCommTimeouts(port, &timeouts);
@@ -149,7 +146,7 @@ std::optional<std::string> SetupPrinterLink::RequestSerialNumber(HANDLE port, DW
                                                                  unsigned pauseMs, bool* timedOut) {
   *timedOut = false;
   const auto written =
-      ports::WriteOverlapped(port, kSerialNumberRequest.data(), static_cast<DWORD>(kSerialNumberRequest.size()),
+      io_.Write(port, kSerialNumberRequest.data(), static_cast<DWORD>(kSerialNumberRequest.size()),
                              writeTimeoutMs);
   if (!written.Done()) {
     *timedOut = written.kind == ports::IoOutcome::Kind::kTimedOut;
@@ -160,7 +157,7 @@ std::optional<std::string> SetupPrinterLink::RequestSerialNumber(HANDLE port, DW
   std::vector<std::uint8_t> buffer(kReadSize);
   while (true) {
     if (pauseMs > 0) clock_.SleepMs(pauseMs);
-    const auto read = ports::ReadOverlapped(port, buffer.data(), kReadSize, readTimeoutMs);
+    const auto read = io_.Read(port, buffer.data(), kReadSize, readTimeoutMs);
     if (read.kind == ports::IoOutcome::Kind::kTimedOut) {
       *timedOut = true;
       return std::nullopt;
@@ -175,10 +172,17 @@ std::optional<std::string> SetupPrinterLink::RequestSerialNumber(HANDLE port, DW
   }
 }
 
+bool SetupPrinterLink::WriteAll(HANDLE port, const std::vector<std::uint8_t>& bytes, DWORD timeoutMs,
+                                bool* timedOut) {
+  const auto outcome = io_.Write(port, bytes.data(), static_cast<DWORD>(bytes.size()), timeoutMs);
+  if (timedOut != nullptr) *timedOut = outcome.kind == ports::IoOutcome::Kind::kTimedOut;
+  return outcome.Done() && outcome.bytes == bytes.size();
+}
+
 void SetupPrinterLink::ReadUsbToQueue(HANDLE port) {
   std::uint8_t buffer[64];
   while (true) {
-    const auto read = ports::ReadOverlapped(port, buffer, sizeof buffer, kUsbReadMs);
+    const auto read = io_.Read(port, buffer, sizeof buffer, kUsbReadMs);
     if (!read.Done() || read.bytes == 0) return;
     queue_.insert(queue_.end(), buffer, buffer + read.bytes);
     if (read.bytes < sizeof buffer) return;

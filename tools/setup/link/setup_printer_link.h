@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ports/port_seam.h"
+#include "printer_io.h"
 #include "setup_clock.h"
 
 namespace rz::setup {
@@ -43,13 +44,17 @@ class ResetAnswerScanner {
 
 class SetupPrinterLink {
  public:
-  SetupPrinterLink(ports::PortSeam& seam, SetupClock& clock) : seam_(seam), clock_(clock) {}
+  SetupPrinterLink(ports::PortSeam& seam, SetupClock& clock, PrinterIo& io = SystemPrinterIo())
+      : seam_(seam), clock_(clock), io_(io) {}
 
   // The model's USB vendor and product text ("vid_2b9d&pid_7a08").
   void SetUsbDeviceId(std::string id) { usbDeviceId_ = std::move(id); }
   const std::string& UsbDeviceId() const { return usbDeviceId_; }
   SetupClock& Clock() { return clock_; }
   ports::PortSeam& Seam() { return seam_; }
+  PrinterIo& Io() { return io_; }
+  // One write of all `bytes` within `timeoutMs`; `timedOut` tells a write that did not complete.
+  bool WriteAll(HANDLE port, const std::vector<std::uint8_t>& bytes, DWORD timeoutMs, bool* timedOut = nullptr);
 
   bool IsSerialReady(HANDLE port, const std::string& portName);
   bool IsParallelReady(HANDLE port, const std::string& portName);
@@ -90,6 +95,7 @@ class SetupPrinterLink {
 
   ports::PortSeam& seam_;
   SetupClock& clock_;
+  PrinterIo& io_;
   std::string usbDeviceId_;
   std::deque<std::uint8_t> queue_;
 };

@@ -3,17 +3,13 @@
 
 #include <functional>
 
+#include "played_printer.h"
 #include "setup_printer_link.h"
 
 namespace rz::setup {
 namespace {
 
-class FakeClock : public SetupClock {
- public:
-  std::uint64_t NowMs() override { return now; }
-  void SleepMs(unsigned ms) override { now += ms; }
-  std::uint64_t now = 0;
-};
+using FakeClock = testing::TestClock;
 
 // DSR and the parallel status follow a script over the clock's time.
 class ScriptedSeam : public ports::PortSeam {
