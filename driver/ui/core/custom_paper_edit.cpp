@@ -57,16 +57,12 @@ int AddCustomPaper(CustomPaperList& list, const CustomPaper& values, std::u16str
 void UpdateCustomPaper(CustomPaperList& list, size_t index, const CustomPaper& values) {
   if (index >= list.size()) return;
   CustomPaper& c = list[index];
-  c.PaperWidth = values.PaperWidth;
-  c.PaperLength = values.PaperLength;
-  c.MarginLeft = values.MarginLeft;
-  c.MarginTop = values.MarginTop;
-  c.MarginRight = values.MarginRight;
-  c.MarginBottom = values.MarginBottom;
-  c.PaperKind = values.PaperKind;
-  c.PrintWidth = values.PrintWidth;
-  c.LayoutLength = values.LayoutLength;
-  c.LayoutOffset = values.LayoutOffset;
+  CustomPaper updated = values;
+  std::copy(std::begin(c.Name), std::end(c.Name), updated.Name);
+  updated.PaperId = c.PaperId;
+  std::copy(std::begin(c.reserved), std::end(c.reserved), updated.reserved);
+  std::copy(std::begin(c.link), std::end(c.link), updated.link);
+  c = updated;
 }
 
 int DeleteCustomPaper(CustomPaperList& list, size_t index) {

@@ -91,6 +91,7 @@ TEST(CustomPaperEditTest, AddUpdateDelete) {
   UpdateCustomPaper(list, 1, values);
   EXPECT_EQ(list[1].PaperWidth, 580);
   EXPECT_EQ(list[1].PaperKind, 2);
+  EXPECT_EQ(list[1].LayoutOffset, -12);
   EXPECT_EQ(list[1].PaperId, 701);
   EXPECT_EQ(driver::FieldText(list[1].Name, 32), u"B");
 

@@ -1,6 +1,7 @@
 // The "Printer setting data" job: value 117 and the four writes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "paper_layout.h"
@@ -21,41 +22,50 @@ TEST(PaperSettingJobTest, WidthSettingRoundsUpWithTheTwoBands) {
   for (const auto& c : cases) EXPECT_EQ(PaperWidthSetting(c.width), c.setting) << c.width;
 }
 
-TEST(PaperSettingJobTest, FourWritesAroundTheLayoutOfTheRecord) {
+// A record: kind, paper width, print width, length, margins left, top, right, bottom,
+// layout length and offset.
+CustomPaper Record(int16_t kind, int32_t width, int16_t printWidth, int32_t length,
+                   std::array<int32_t, 4> margins, int16_t layoutLength = 0, int16_t layoutOffset = 0) {
   CustomPaper c{};
-  c.PaperWidth = 580;
-  c.PaperLength = 1000;
-  c.PrintWidth = 560;
-  c.MarginLeft = 10;
-  c.MarginRight = 10;
-  c.MarginTop = 20;
-  c.MarginBottom = 30;
-  c.PaperKind = 0;
-  const auto writes = PaperSettingWrites(c);
+  c.PaperKind = kind;
+  c.PaperWidth = width;
+  c.PrintWidth = printWidth;
+  c.PaperLength = length;
+  c.MarginLeft = margins[0];
+  c.MarginTop = margins[1];
+  c.MarginRight = margins[2];
+  c.MarginBottom = margins[3];
+  c.LayoutLength = layoutLength;
+  c.LayoutOffset = layoutOffset;
+  return c;
+}
+
+TEST(PaperSettingJobTest, FourWritesAroundTheLayoutOfTheRecord) {
+  const auto writes = PaperSettingWrites(Record(0, 580, 560, 1000, {10, 20, 10, 30}));
   ASSERT_EQ(writes.size(), 4u);
   EXPECT_EQ(writes[0], (std::vector<uint8_t>{0x1D, 0x28, 0x45, 0x03, 0x00, 0x01, 0x49, 0x4E}));
   EXPECT_EQ(writes[1],
             (std::vector<uint8_t>{0x1D, 0x28, 0x45, 0x04, 0x00, 0x05, 0x75, 0x3A, 0x00}));
-  const std::string text(writes[2].begin() + 6, writes[2].end());
-  EXPECT_EQ(text, "48;;;;;;10;540;10;10;20;30;580;560;1000;0;0;");
   EXPECT_EQ(writes[3],
             (std::vector<uint8_t>{0x1D, 0x28, 0x45, 0x04, 0x00, 0x02, 0x4F, 0x55, 0x54}));
 }
 
-TEST(PaperSettingJobTest, PrintableLengthIsLengthLessTopAndBottom) {
-  CustomPaper c{};
-  c.PaperKind = 2;
-  c.PaperWidth = 800;
-  c.PrintWidth = 720;
-  c.PaperLength = 1000;
-  c.MarginTop = 20;
-  c.MarginBottom = 30;
-  c.LayoutLength = 30;
-  c.LayoutOffset = -20;
-  const auto writes = PaperSettingWrites(c);
-  ASSERT_EQ(writes.size(), 4u);
-  const std::string text(writes[2].begin() + 6, writes[2].end());
-  EXPECT_EQ(text, "49;1000;30;0;-20;950;0;720;0;0;20;30;800;720;1000;30;-20;");
+TEST(PaperSettingJobTest, LayoutBlockTakesTheRecordsFields) {
+  struct Case {
+    CustomPaper record;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Record(0, 580, 560, 1000, {10, 20, 10, 30}), "48;;;;;;10;540;10;10;20;30;580;560;1000;0;0;"},
+      // The printable length is the length less top and bottom margin.
+      {Record(2, 800, 720, 1000, {0, 20, 0, 30}, 30, -20),
+       "49;1000;30;0;-20;950;0;720;0;0;20;30;800;720;1000;30;-20;"},
+  };
+  for (const auto& c : cases) {
+    const auto writes = PaperSettingWrites(c.record);
+    ASSERT_EQ(writes.size(), 4u) << c.text;
+    EXPECT_EQ(std::string(writes[2].begin() + 6, writes[2].end()), c.text);
+  }
 }
 
 }  // namespace
