@@ -1,5 +1,7 @@
 #include "dialog_driving.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <thread>
 
@@ -24,9 +26,15 @@ HWND WaitForWindow(DWORD thread, const std::function<bool(HWND)>& wanted) {
 INT_PTR RunDriven(ModalDialog& dialog, const std::function<void(HWND)>& drive, bool whenCreated) {
   std::atomic<bool> done{false};
   std::thread driver([&] {
-    harness::WaitUntil(
-        [&] { return done || (dialog.Window() && (whenCreated || IsWindowVisible(dialog.Window()))); }, 30000);
-    if (!done) drive(dialog.Window());
+    const bool shown = harness::WaitUntil(
+        [&] { return done || (dialog.Window() && (whenCreated || IsWindowVisible(dialog.Window()))); }, 60000);
+    if (!shown) ADD_FAILURE() << "the dialog was not shown within 60 s";
+    if (shown && !done) drive(dialog.Window());
+    // A dialog that the drive left open would hold the test until its time-out: cancel it, with a trace.
+    if (!harness::WaitUntil([&] { return done.load(); }, 90000)) {
+      ADD_FAILURE() << "the dialog was still open 90 s after the drive";
+      PostMessageW(dialog.Window(), WM_COMMAND, IDCANCEL, 0);
+    }
   });
   const INT_PTR result = dialog.DoModal(nullptr);
   done = true;
