@@ -7,33 +7,26 @@
 #include <vector>
 
 #include "drawer_fixture.h"
-#include "link_output_fixture.h"
 #include "opos/link/user_record_paths.h"
 #include "pump.h"
+#include "usb_simulator_test.h"
 #include "win32/registry.h"
 
 namespace rz::opos::testing {
 namespace {
 
-class DrawerUsbTest : public DrawerOnSimulatorTest {
+class DrawerUsbTest : public UsbSimulatorTest<DrawerOnSimulatorTest> {
  protected:
-  harness::SimulatorProcess::Options SimulatorOptions() const override {
-    harness::SimulatorProcess::Options options;
-    options.usbSerialNumber = UniqueUsbSerialNumber();
-    return options;
-  }
   void SetUp() override {
-    DrawerOnSimulatorTest::SetUp();
+    UsbSimulatorTest::SetUp();
     if (HasFatalFailure()) return;
-    route_ = std::make_unique<UsbPrinterRoute>(sim, seamKey_, "USB_" + id_);
-    seam_ = route_->LoadSeam();
+    seam_ = RouteUsbPrinter(seamKey_);
   }
   void TearDown() override {
     drawer.reset();
     printer.reset();
     if (key != nullptr) win32::DeleteKeyTree(HKEY_CURRENT_USER, DrawerKeyPath(key->KeyPath(), 2));
-    route_.reset();
-    DrawerOnSimulatorTest::TearDown();
+    UsbSimulatorTest::TearDown();
   }
 
   // The paired printer's entry, and what this user recorded of it (nothing when `port` is empty).
@@ -57,15 +50,12 @@ class DrawerUsbTest : public DrawerOnSimulatorTest {
     ASSERT_EQ(drawer->OpenService("CashDrawer", drawerKey->DeviceName(), drawerControl), OPOS_SUCCESS);
     ASSERT_EQ(drawer->Claim(1000), OPOS_SUCCESS);
   }
-  std::string SerialNumber() const { return sim.PortName().substr(3); }
   std::string UserValue(const std::string& keyPath, const char* name) const {
     return win32::ReadStringValue(HKEY_CURRENT_USER, keyPath, name).value_or("(none)");
   }
   bool PulseArrives() {
     return harness::PumpUntil([&] { return sim.Query("last-command").rfind("ESC p", 0) == 0; }, kWaitMs);
   }
-
-  std::unique_ptr<UsbPrinterRoute> route_;
 };
 
 TEST_F(DrawerUsbTest, AnotherPrinterGetsTheSettingsAndIsRecordedForThePrinterAndItsDrawers) {

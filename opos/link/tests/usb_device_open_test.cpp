@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "link_output_fixture.h"
+#include "usb_simulator_test.h"
 #include "opos/link/device_open.h"
 #include "opos/service/result_codes.h"
 #include "win32/registry.h"
@@ -13,19 +13,13 @@
 namespace rz::opos {
 namespace {
 
-class UsbDeviceOpenTest : public SharedPortTest {
+class UsbDeviceOpenTest : public UsbSimulatorTest<SharedPortTest> {
  protected:
-  harness::SimulatorProcess::Options SimulatorOptions() const override {
-    harness::SimulatorProcess::Options options;
-    options.usbSerialNumber = UniqueUsbSerialNumber();
-    return options;
-  }
   void SetUp() override {
-    SharedPortTest::SetUp();
+    UsbSimulatorTest::SetUp();
     if (HasFatalFailure()) return;
-    serialNumber_ = sim.PortName().substr(3);
-    route_ = std::make_unique<UsbPrinterRoute>(sim, "Software\\RZ240LinkTest\\" + id_, "USB_" + id_);
-    seam_ = route_->LoadSeam();
+    serialNumber_ = SerialNumber();
+    seam_ = RouteUsbPrinter("Software\\RZ240LinkTest\\" + id_);
     link_.SetPortSeam(seam_.get());
     deviceName_ = "RZ240USB" + id_ + "PRT";
     link_.SetDeviceName(deviceName_);
@@ -39,9 +33,8 @@ class UsbDeviceOpenTest : public SharedPortTest {
     settings_.errorRecoveryMode = "1";
   }
   void TearDown() override {
-    route_.reset();
     win32::DeleteKeyTree(HKEY_CURRENT_USER, settings_.userKeyPath);
-    SharedPortTest::TearDown();
+    UsbSimulatorTest::TearDown();
   }
 
   int OpenPrinter() {
@@ -53,7 +46,6 @@ class UsbDeviceOpenTest : public SharedPortTest {
   }
 
   std::string serialNumber_;
-  std::unique_ptr<UsbPrinterRoute> route_;
   std::unique_ptr<ports::PortSeam> seam_;
   std::string deviceName_;
   CPrinterSettings settings_;

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <string>
 
-#include "link_output_fixture.h"
 #include "printer_on_simulator.h"
 #include "pump.h"
+#include "usb_simulator_test.h"
 #include "win32/registry.h"
 
 namespace rz::opos {
@@ -19,23 +19,16 @@ namespace {
 using harness::PumpUntil;
 using testing::kWaitMs;
 
-class UsbPrintOnSimulatorTest : public testing::PrinterOnSimulatorTest {
+class UsbPrintOnSimulatorTest : public UsbSimulatorTest<testing::PrinterOnSimulatorTest> {
  protected:
-  harness::SimulatorProcess::Options SimulatorOptions() const override {
-    harness::SimulatorProcess::Options options;
-    options.usbSerialNumber = UniqueUsbSerialNumber();
-    return options;
-  }
   void SetUp() override {
-    PrinterOnSimulatorTest::SetUp();
+    UsbSimulatorTest::SetUp();
     if (HasFatalFailure()) return;
-    route_ = std::make_unique<UsbPrinterRoute>(sim, seamKey_, "USB_" + id_);
-    seam_ = route_->LoadSeam();
+    seam_ = RouteUsbPrinter(seamKey_);
   }
   void TearDown() override {
     printer.reset();
-    route_.reset();
-    PrinterOnSimulatorTest::TearDown();
+    UsbSimulatorTest::TearDown();
   }
 
   // A USB device entry whose user record already pairs it with the simulated printer.
@@ -51,9 +44,6 @@ class UsbPrintOnSimulatorTest : public testing::PrinterOnSimulatorTest {
     ASSERT_EQ(printer->OpenService("POSPrinter", key->DeviceName(), control), OPOS_SUCCESS);
     ASSERT_EQ(printer->ClaimDevice(1000), OPOS_SUCCESS);
   }
-  std::string SerialNumber() const { return sim.PortName().substr(3); }
-
-  std::unique_ptr<UsbPrinterRoute> route_;
 };
 
 TEST_F(UsbPrintOnSimulatorTest, PairedPrinterIsEnabledWithoutADownloadAndPrintsTheReceipt) {
