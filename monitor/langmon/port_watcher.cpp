@@ -74,7 +74,7 @@ unsigned __stdcall PortWatcherThreadProc(void* argument) {
   if (!port.context.printerName.empty()) {
     bool skippedLast = false;
     while (!StopAsked(port)) {
-      WaitForSingleObject(port.context.watcherWakeEvent.Get(), kWatcherPassMs);
+      Monitor::Instance().SpoolerCalls().WatcherPause(port.context.watcherWakeEvent.Get(), kWatcherPassMs);
       if (!StopAsked(port)) IdlePass(port, skippedLast);
     }
     CloseHelper();

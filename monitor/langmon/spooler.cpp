@@ -27,7 +27,8 @@ bool CallGrowing(std::vector<BYTE>& buffer, Call call) {
 
 void Spooler::Load() {
   calls_ = SpoolerCalls{sizeof(SpoolerCalls), ::OpenPrinterW, ::ClosePrinter, ::GetJobW, SetJobW, EnumJobsW,
-                        GetPrinterW, SetPrinterW, GetPrinterDriverDirectoryW, WaitForSingleObject};
+                        GetPrinterW, SetPrinterW, GetPrinterDriverDirectoryW, WaitForSingleObject,
+                        WaitForSingleObject};
   const auto source = reinterpret_cast<SpoolerCallsSource>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), kSpoolerCallsExport)));
   const SpoolerCalls* host = source ? source() : nullptr;
@@ -41,6 +42,7 @@ void Spooler::Load() {
   TakeOver(calls_.setPrinter, host->setPrinter);
   TakeOver(calls_.getPrinterDriverDirectory, host->getPrinterDriverDirectory);
   TakeOver(calls_.waitLimited, host->waitLimited);
+  TakeOver(calls_.watcherPause, host->watcherPause);
 }
 
 HANDLE Spooler::OpenPrinter(const std::wstring& name, DWORD access) {

@@ -43,6 +43,8 @@ class Spooler {
   DWORD QueuedJobs(const std::wstring& printerName);
   // Waits for the object at most `limitMs` (taken without the spooler-call lock).
   DWORD WaitLimited(HANDLE object, DWORD limitMs) { return calls_.waitLimited(object, limitMs); }
+  // The watcher's pause before an idle pass (taken without the spooler-call lock).
+  DWORD WatcherPause(HANDLE wake, DWORD periodMs) { return calls_.watcherPause(wake, periodMs); }
 
  private:
   SpoolerCalls calls_{};

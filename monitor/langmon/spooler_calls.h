@@ -22,6 +22,9 @@ struct SpoolerCalls {
   // The monitor's waits that give up after a limit (a job's lock, a port's threads), in
   // WaitForSingleObject's form: the host's clock says when the limit has passed.
   DWORD(WINAPI* waitLimited)(HANDLE object, DWORD limitMs);
+  // The port watcher's pause before each idle pass, in WaitForSingleObject's form: it ends
+  // early when `wake` is signalled.
+  DWORD(WINAPI* watcherPause)(HANDLE wake, DWORD periodMs);
 };
 
 using SpoolerCallsSource = const SpoolerCalls* (*)();

@@ -4,6 +4,7 @@
 
 #include "monitor_rig.h"
 #include "simulator_fixture.h"
+#include "watcher_passes.h"
 
 namespace rz::zenqlm::testing {
 namespace {
@@ -29,6 +30,8 @@ class WatcherTest : public rz::harness::SimulatorTest {
     portName = std::wstring(sim.PortName().begin(), sim.PortName().end());
   }
   int Polls() { return rig.Spooler().PortMonitor().Record(portName).queries; }
+  // The watcher's pauses begun (this test opens one port).
+  static int Pauses() { return standins::WatcherPasses::Instance().PausesBegun(); }
 
   MonitorRig rig;
   std::wstring portName;
@@ -43,12 +46,13 @@ TEST_F(WatcherTest, StartsTheHelperWhichSuspendAndResumeReachAndClosesItWithTheP
 
   PostMessageW(helper, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
   ASSERT_TRUE(WaitUntil([] { return SysStatus() == 1; }));
-  // A poll that was running when the suspend came stops at once; after it, none starts.
-  ASSERT_TRUE(WaitUntil([&] {
-    const int before = Polls();
-    Sleep(1500);  // three watcher passes
-    return Polls() == before;
-  }));
+  // A poll that was running when the suspend came stops at once (the watcher pauses again);
+  // after it, three passes start none.
+  const int paused = Pauses();
+  ASSERT_TRUE(WaitUntil([&] { return Pauses() > paused; }));
+  const int before = Polls();
+  ASSERT_TRUE(WaitUntil([&] { return Pauses() > paused + 3; }));
+  EXPECT_EQ(Polls(), before);
 
   PostMessageW(helper, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
   ASSERT_TRUE(WaitUntil([] { return SysStatus() == 0; }));

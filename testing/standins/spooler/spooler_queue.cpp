@@ -8,6 +8,7 @@
 #include "limited_waits.h"
 #include "spooler_calls.h"
 #include "standin_printer_driver.h"
+#include "watcher_passes.h"
 
 namespace rz::standins {
 namespace {
@@ -298,6 +299,7 @@ extern "C" __declspec(dllexport) const rz::zenqlm::SpoolerCalls* ZenqlmSpoolerCa
                                               SpoolerQueue::QueryPrinter,
                                               SpoolerQueue::ChangePrinter,
                                               SpoolerQueue::DriverDirectory,
-                                              rz::standins::LimitedWaits::Wait};
+                                              rz::standins::LimitedWaits::Wait,
+                                              rz::standins::WatcherPasses::Pause};
   return &calls;
 }
