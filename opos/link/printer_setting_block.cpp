@@ -93,21 +93,11 @@ bool IsKm738(std::string_view deviceName) {
 }
 
 std::vector<SwitchRecord> GeneralSwitches(const CPrinterSettings& s, std::string_view deviceName, bool serial) {
-  std::vector<SwitchRecord> switches = {
-      SwitchFromText(1, PowerOnSwitch(s)), SwitchFromText(2, "22222221"),
-      SwitchFromText(8, std::string("02") + Flag(s.bmCheckAtPowerOn != "E") + "22222")};
-  if (IsKm738(deviceName)) switches.push_back(SwitchFromText(125, std::string("2222") + Flag(s.autoLogoPrint != "E") + "222"));
-  std::string sw126;
-  sw126 += Holds(deviceName, "KM735LAN") ? Flag(s.errorAlert == "E") : '2';
-  sw126 += s.processId == "S" ? '0' : '1';
-  sw126 += '1';
-  sw126 += s.dependCutCommand == "F" ? (s.cuterMode == "P" ? '0' : '1') : '2';
-  sw126 += "00";
-  sw126 += Flag(s.pneSense);
-  sw126 += RecoveryCharacter(s);
-  switches.push_back(SwitchFromText(126, sw126));
-  switches.push_back(SwitchFromText(127, std::string(1, Flag(s.blackMarkEnabled == "T")) + "20" + Flag(s.bmFeedCut == "E") +
-                                     "222" + (serial ? Flag(s.batchPrint == "E") : '2')));
+  std::vector<SwitchRecord> switches = GeneralFirstSwitches(s, IsKm738(deviceName));
+  const char first = Holds(deviceName, "KM735LAN") ? Flag(s.errorAlert == "E") : '2';
+  const char cut = s.dependCutCommand == "F" ? Flag(s.cuterMode != "P") : '2';
+  switches.push_back(GeneralSwitch126(s, first, cut));
+  switches.push_back(GeneralSwitch127(s, serial ? Flag(s.batchPrint == "E") : '2'));
   return switches;
 }
 
@@ -117,15 +107,7 @@ SwitchRecord GeneralSecondSwitch(const CPrinterSettings& s, bool serial) {
 }
 
 std::vector<ValueRecord> GeneralValues(const CPrinterSettings& s, std::string_view deviceName, bool parallel) {
-  std::vector<ValueRecord> values = {
-      Value(1, 4),
-      Value(2, 7),
-      Value(3, LineWidthCode(s.lineCharacters, parallel)),
-      ValueRecord{5, DensityCode(s.printLevel)},
-      Value(6, ExactTextIndex(s.printSpeed, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}, 1, 9)),
-      Value(97, ExactTextIndex(s.powerSave, {"S", "1", "2"}, 0, 0)),
-      ValueRecord{116, static_cast<std::int16_t>(s.capRec2Color == "F" ? 0x0001 : 0x0101)},
-      ValueRecord{118, DensityCode(s.blackLevel)}};
+  std::vector<ValueRecord> values = GeneralFirstValues(s, parallel);
   if (IsKm738(deviceName)) {
     int logo = 115;
     if (!Holds(s.vedadAutoLogo, "11.5")) {
@@ -160,6 +142,41 @@ void AppendGeneralBlock(const CPrinterSettings& s, std::string_view deviceName, 
 }
 
 }  // namespace
+
+std::vector<SwitchRecord> GeneralFirstSwitches(const CPrinterSettings& s, bool km738) {
+  std::vector<SwitchRecord> switches = {
+      SwitchFromText(1, PowerOnSwitch(s)), SwitchFromText(2, "22222221"),
+      SwitchFromText(8, std::string("02") + Flag(s.bmCheckAtPowerOn != "E") + "22222")};
+  if (km738) switches.push_back(SwitchFromText(125, std::string("2222") + Flag(s.autoLogoPrint != "E") + "222"));
+  return switches;
+}
+
+SwitchRecord GeneralSwitch126(const CPrinterSettings& s, char first, char cut) {
+  std::string sw126(1, first);
+  sw126 += Flag(s.processId != "S");
+  sw126 += '1';
+  sw126 += cut;
+  sw126 += "00";
+  sw126 += Flag(s.pneSense);
+  sw126 += RecoveryCharacter(s);
+  return SwitchFromText(126, sw126);
+}
+
+SwitchRecord GeneralSwitch127(const CPrinterSettings& s, char last) {
+  return SwitchFromText(127, std::string(1, Flag(s.blackMarkEnabled == "T")) + "20" + Flag(s.bmFeedCut == "E") + "222" +
+                                 last);
+}
+
+std::vector<ValueRecord> GeneralFirstValues(const CPrinterSettings& s, bool parallel) {
+  return {Value(1, 4),
+          Value(2, 7),
+          Value(3, LineWidthCode(s.lineCharacters, parallel)),
+          ValueRecord{5, DensityCode(s.printLevel)},
+          Value(6, ExactTextIndex(s.printSpeed, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}, 1, 9)),
+          Value(97, ExactTextIndex(s.powerSave, {"S", "1", "2"}, 0, 0)),
+          Value(116, s.capRec2Color == "F" ? 0x0001 : 0x0101),
+          ValueRecord{118, DensityCode(s.blackLevel)}};
+}
 
 SwitchRecord SwitchFromText(std::uint8_t number, std::string_view characters) {
   SwitchRecord record{number};

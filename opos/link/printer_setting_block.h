@@ -23,6 +23,16 @@ std::vector<std::uint8_t> BuildPrinterSettingBlock(const CPrinterSettings& setti
 // Appends the RZ240 block to `buffer`; `serialMarker` selects the serial-port variant.
 void BuildSerialSetting(const CPrinterSettings& settings, std::vector<std::uint8_t>& buffer, bool serialMarker);
 
+// Pieces of the general block that the drawer's exchange block shares:
+// switches 1, 2 and 8, and the KM-738's switch 125;
+std::vector<usersetting::SwitchRecord> GeneralFirstSwitches(const CPrinterSettings& settings, bool km738);
+// switch 126 with its first and its fourth (cut) character given;
+usersetting::SwitchRecord GeneralSwitch126(const CPrinterSettings& settings, char first, char cut);
+// switch 127 with its last character given;
+usersetting::SwitchRecord GeneralSwitch127(const CPrinterSettings& settings, char last);
+// customised values 1, 2, 3, 5, 6, 97, 116 and 118.
+std::vector<usersetting::ValueRecord> GeneralFirstValues(const CPrinterSettings& settings, bool parallel);
+
 // A memory-switch record from its eight characters ('0', '1', '2' keep), character 1 first.
 usersetting::SwitchRecord SwitchFromText(std::uint8_t number, std::string_view characters);
 // Index (from `first`) of the first of `texts` the value equals; `none` when it equals none.

@@ -4,33 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "fake_device_entry.h"
 #include "opos/link/printer_setting_block.h"
 #include "opos/service/load_device_settings.h"
+#include "setting_block_bytes.h"
 
 namespace rz::opos {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using namespace setting_bytes;
 using testing::FakeDeviceEntry;
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
-Bytes Head(std::uint8_t pL, std::uint8_t fn) { return {0x1D, 0x28, 0x45, pL, 0x00, fn}; }
-Bytes Sw(std::uint8_t number, const char* bits) {
-  Bytes out{number};
-  for (const char* p = bits; *p; ++p) out.push_back(static_cast<std::uint8_t>(*p));
-  return out;
-}
-const Bytes kEnter = {0x1D, 0x28, 0x45, 0x03, 0x00, 0x01, 'I', 'N'};
-const Bytes kLeave = {0x1D, 0x28, 0x45, 0x04, 0x00, 0x02, 'O', 'U', 'T'};
 
 CPrinterSettings Read(const std::string& deviceName, const FakeDeviceEntry& entry) {
   CPrinterSettings settings;

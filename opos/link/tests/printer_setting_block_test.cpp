@@ -4,27 +4,14 @@
 #include <vector>
 
 #include "opos/link/printer_setting_block.h"
+#include "setting_block_bytes.h"
 
 namespace rz::opos {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using namespace setting_bytes;
 
-// Pieces of an expected block, written out byte by byte.
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
-Bytes Head(std::uint8_t pL, std::uint8_t fn) { return {0x1D, 0x28, 0x45, pL, 0x00, fn}; }
-Bytes Sw(std::uint8_t number, const char* bits) {
-  Bytes out{number};
-  for (const char* p = bits; *p; ++p) out.push_back(static_cast<std::uint8_t>(*p));
-  return out;
-}
 Bytes Text(const char* text) { return Bytes(text, text + std::char_traits<char>::length(text)); }
-const Bytes kEnter = {0x1D, 0x28, 0x45, 0x03, 0x00, 0x01, 'I', 'N'};
-const Bytes kLeave = {0x1D, 0x28, 0x45, 0x04, 0x00, 0x02, 'O', 'U', 'T'};
 Bytes Serial(const char* baud, char parity, char bits) {
   const std::uint8_t pL = static_cast<std::uint8_t>(2 + std::char_traits<char>::length(baud));
   return Join({Head(pL, 0x0B), {0x01}, Text(baud), Head(3, 0x0B), {0x02, static_cast<std::uint8_t>(parity)},
