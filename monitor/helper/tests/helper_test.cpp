@@ -59,17 +59,50 @@ class Helper {
     if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP, nullptr, nullptr,
                        &startup, &process_)) {
       CloseHandle(process_.hThread);
+    } else {
+      startError_ = GetLastError();
     }
   }
   ~Helper() {
     if (!process_.hProcess) return;
     if (!Ended()) {
-      if (HWND window = HelperWindow()) PostMessageW(window, WM_CLOSE, 0, 0);
+      if (HWND window = Window()) PostMessageW(window, WM_CLOSE, 0, 0);
       if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 1);
     }
     CloseHandle(process_.hProcess);
   }
   bool Started() const { return process_.hProcess != nullptr; }
+  // The helper's own window, whatever other helpers of other tests run meanwhile.
+  HWND Window() const {
+    struct Search {
+      DWORD processId;
+      HWND found;
+    } search{process_.dwProcessId, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(context);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(window, &owner);
+          wchar_t title[16] = {};
+          GetWindowTextW(window, title, 16);
+          if (owner != s->processId || std::wstring(title) != L"tolvar") return TRUE;
+          s->found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+  // Its window once it has one; null (and why, as a test failure) when it has none in time.
+  HWND StartedWindow() const {
+    HWND window = nullptr;
+    if (WaitUntil([&] { return (window = Window()) != nullptr || (Started() && Ended()); })) {
+      if (window) return window;
+    }
+    ADD_FAILURE() << (!Started() ? "the helper did not start (error " + std::to_string(startError_) + ")"
+                      : Ended()  ? "the helper ended with " + std::to_string(ExitCode()) + " before it had a window"
+                                 : std::string("the helper runs without a window"));
+    return nullptr;
+  }
   bool Ended() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }
   bool WaitEnded(DWORD limitMs = 20000) const { return WaitForSingleObject(process_.hProcess, limitMs) == WAIT_OBJECT_0; }
   DWORD ExitCode() const {
@@ -80,6 +113,7 @@ class Helper {
 
  private:
   PROCESS_INFORMATION process_{};
+  DWORD startError_ = 0;
 };
 
 class HelperTest : public ::testing::Test {
@@ -92,11 +126,6 @@ class HelperTest : public ::testing::Test {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kParentKey);
   }
 
-  static HWND StartedWindow() {
-    HWND window = nullptr;
-    WaitUntil([&] { return (window = HelperWindow()) != nullptr; });
-    return window;
-  }
 };
 
 TEST_F(HelperTest, AnyOtherCommandLineEndsAtOnceHavingCreatedNothing) {
@@ -114,7 +143,7 @@ TEST_F(HelperTest, StartsHiddenWithSysStatusZeroAndASecondInstanceEnds) {
   SetSysStatus(1);
   Helper first;
   ASSERT_TRUE(first.Started());
-  HWND window = StartedWindow();
+  HWND window = first.StartedWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(IsWindowVisible(window));
   wchar_t className[64] = {};
@@ -134,7 +163,7 @@ TEST_F(HelperTest, StartsHiddenWithSysStatusZeroAndASecondInstanceEnds) {
 
 TEST_F(HelperTest, SuspendAndResumeReachTheRegistryAndTheEvent) {
   Helper helper;
-  HWND window = StartedWindow();
+  HWND window = helper.StartedWindow();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitUntil([] { return SysStatus() == 0; }));
 
@@ -157,7 +186,7 @@ TEST_F(HelperTest, AFailedWriteIsShownAndWrittenAgainLater) {
   RegCloseKey(parent);
 
   Helper helper;
-  HWND window = StartedWindow();
+  HWND window = helper.StartedWindow();
   ASSERT_NE(window, nullptr);
   PostMessageW(window, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
   ASSERT_TRUE(WaitUntil([&] { return !boxes.Lines().empty(); }));
@@ -167,8 +196,8 @@ TEST_F(HelperTest, AFailedWriteIsShownAndWrittenAgainLater) {
 
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, kParentKey);
   SendMessageW(window, WM_NULL, 0, 0);
-  EXPECT_TRUE(WaitUntil([] {
-    PostMessageW(HelperWindow(), WM_NULL, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] {
+    PostMessageW(window, WM_NULL, 0, 0);
     return SysStatus() == 1;
   }));
 }
