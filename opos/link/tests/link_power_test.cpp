@@ -82,9 +82,13 @@ class DrawerWordTest : public LinkOutputTest, public ::testing::WithParamInterfa
 };
 
 // The simulator's status blocks carry 0x04 in their first byte while the drawer is closed.
+// The word starts as "closed", as the drawer is, so that each step changes it.
 TEST_P(DrawerWordTest, FollowsTheDrawerBitOfStatusBlocks) {
+  StopLink();  // the link reads the setting while it runs
   settings_.invertDrawerStatus = GetParam().invert;
+  StartLink();
   const std::uint32_t open = GetParam().invert ? 0 : 1;
+  ASSERT_EQ(link_.SharedPort().SetDrawerState(1 - open), 1);
   for (const char* drawer : {"open", "closed", "open"}) {
     ASSERT_EQ(sim.Control(std::string("drawer ") + drawer), "OK");
     const std::uint32_t expected = std::string(drawer) == "open" ? open : 1 - open;
