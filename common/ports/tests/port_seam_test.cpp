@@ -15,8 +15,11 @@
 namespace rz::ports {
 namespace {
 
-constexpr char kUsbPathA[] =
-    "\\\\?\\usb#vid_2b9d&pid_7a08#AB123456#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}";
+// A printer path no simulator of another test answers: its serial number is this process's.
+std::string UsbPathA() {
+  return "\\\\?\\usb#vid_2b9d&pid_7a08#P" + std::to_string(GetCurrentProcessId() % 10000000) +
+         "#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}";
+}
 
 // Routes under the real seam key, named per process so that parallel test processes and
 // other users of the key never meet. Removes its own values (and the key, when this test
@@ -100,7 +103,7 @@ TEST_F(SeamKeyTest, ParallelStatusOfARoutedPortIsTheMappedStatusByte) {
 TEST_F(SeamKeyTest, UsbListHoldsPluggedSimulatorsOnly) {
   testing::FakeControlServer unplugged;
   unplugged.SetReply("usb-path", "OK -");
-  server_.SetReply("usb-path", std::string("OK ") + kUsbPathA);
+  server_.SetReply("usb-path", "OK " + UsbPathA());
   std::string unreachable;
   {
     testing::FakeControlServer gone;
@@ -113,7 +116,7 @@ TEST_F(SeamKeyTest, UsbListHoldsPluggedSimulatorsOnly) {
 
   const auto paths = seam->UsbPrinterDevicePaths();
   ASSERT_TRUE(paths);
-  EXPECT_EQ(std::count(paths->begin(), paths->end(), kUsbPathA), 1);
+  EXPECT_EQ(std::count(paths->begin(), paths->end(), UsbPathA()), 1);
   EXPECT_EQ(std::count(paths->begin(), paths->end(), "-"), 0);
   // Other test programs of the prefix may list their simulators at the same time.
   EXPECT_GE(unplugged.QuestionCount(), 1);
@@ -121,7 +124,7 @@ TEST_F(SeamKeyTest, UsbListHoldsPluggedSimulatorsOnly) {
   server_.SetReply("usb-path", "OK -");
   const auto after = seam->UsbPrinterDevicePaths();
   ASSERT_TRUE(after);
-  EXPECT_EQ(std::count(after->begin(), after->end(), kUsbPathA), 0) << "unplugged";
+  EXPECT_EQ(std::count(after->begin(), after->end(), UsbPathA()), 0) << "unplugged";
 }
 
 TEST_F(SeamKeyTest, PingOfARoutedAddressAsksTheSimulator) {
