@@ -9,6 +9,7 @@
 #include "child_process.h"
 #include "message_box_answers.h"
 #include "wait_until.h"
+#include "window_search.h"
 
 namespace {
 
@@ -74,30 +75,17 @@ class Helper {
   bool Started() const { return process_.hProcess != nullptr; }
   // The helper's own window, whatever other helpers of other tests run meanwhile.
   HWND Window() const {
-    struct Search {
-      DWORD processId;
-      HWND found;
-    } search{process_.dwProcessId, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(context);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(window, &owner);
-          wchar_t title[16] = {};
-          GetWindowTextW(window, title, 16);
-          if (owner != s->processId || std::wstring(title) != L"tolvar") return TRUE;
-          s->found = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return rz::harness::FindProcessWindow(process_.dwProcessId, [](HWND window) {
+      wchar_t title[16] = {};
+      GetWindowTextW(window, title, 16);
+      return std::wstring(title) == L"tolvar";
+    });
   }
   // Its window once it has one; null (and why, as a test failure) when it has none in time.
   HWND StartedWindow() const {
     HWND window = nullptr;
-    if (WaitUntil([&] { return (window = Window()) != nullptr || (Started() && Ended()); })) {
-      if (window) return window;
-    }
+    if (Started()) WaitUntil([&] { return (window = Window()) != nullptr || Ended(); });
+    if (window) return window;
     ADD_FAILURE() << (!Started() ? "the helper did not start (error " + std::to_string(startError_) + ")"
                       : Ended()  ? "the helper ended with " + std::to_string(ExitCode()) + " before it had a window"
                                  : std::string("the helper runs without a window"));
