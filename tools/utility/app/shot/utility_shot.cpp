@@ -5,12 +5,16 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "progress_dialog.h"
 #include "resource_ids.h"
+#include "utility_app.h"
 #include "utility_run.h"
 #include "wait_until.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -37,6 +41,22 @@ void Picture(const char* name) {
     PumpThreadWindows();
     return GetFileAttributesW(g_readyFile.c_str()) == INVALID_FILE_ATTRIBUTES;
   }, 60000);
+}
+
+// Runs `work` on the thread of `window` from a message sent to it, as that thread's own code.
+const UINT kRunOnThread = RegisterWindowMessageW(L"ZenqutyShot run on thread");
+
+LRESULT CALLBACK RunSentWork(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && sent->message == kRunOnThread) (*reinterpret_cast<const std::function<void()>*>(sent->lParam))();
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void RunOnThreadOf(HWND window, const std::function<void()>& work) {
+  const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, RunSentWork, nullptr, GetWindowThreadProcessId(window, nullptr));
+  if (!hook) return;
+  SendMessageW(window, kRunOnThread, 0, reinterpret_cast<LPARAM>(&work));
+  UnhookWindowsHookEx(hook);
 }
 
 }  // namespace
@@ -69,11 +89,17 @@ int wmain(int argc, wchar_t** argv) {
     run.Click(page, IDC_LOGO_BUTTON);
     if (run.PageWith(232)) Picture("logo-110");
   }
-  {
-    BusyState busy;
-    ProgressDialog progress(GetModuleHandleW(nullptr), main, busy, L"Thermal Printer Utility",
-                            L"Getting setting information from the printer...", nullptr);
-    Picture("progress-113");
-  }
+  // The progress window as Get shows it on the setup page: made by the utility's own thread, with
+  // its caption and font.
+  run.Click(page, IDC_SETUP_BUTTON);
+  run.ShowTab(0);
+  std::unique_ptr<ProgressDialog> progress;
+  RunOnThreadOf(main, [&] {
+    Utility& u = App();
+    progress = std::make_unique<ProgressDialog>(u.instance, u.mainWindow, u.busy, Wide(u.Text(u"MainDlg", u"LABEL01")),
+                                                L"Getting setting information from the printer...", u.uiFont);
+  });
+  if (progress && progress->Window()) Picture("progress-113");
+  RunOnThreadOf(main, [&] { progress.reset(); });
   return run.Close(IDNO);
 }
