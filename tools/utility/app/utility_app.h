@@ -26,6 +26,7 @@ struct UtilityOptions {
   ports::PortSeam* seam = nullptr;            // USB enumeration; none: the process's seam
   std::function<void(HWND owner)> promptRestart;  // none: the system's restart prompt
   const PortWaits* waits = nullptr;           // none: the port layer's own
+  std::function<void(uint32_t)> pauseClock;   // none: the pauses after data take real time
 };
 
 // The product row and the files it names.

@@ -57,6 +57,12 @@ void Pacer::WaitPumping(uint32_t milliseconds) {
   }
 }
 
+void Pacer::Pause(uint32_t milliseconds) {
+  if (!pauseClock_) return WaitPumping(milliseconds);
+  PumpMessages();
+  pauseClock_(milliseconds);
+}
+
 std::wstring PortLayer::GetPortName(int selector) const {
   const auto& s = selection_;
   switch (s.kind) {

@@ -69,6 +69,13 @@ class Pacer {
   virtual ~Pacer() = default;
   virtual void WaitPumping(uint32_t milliseconds);
   virtual void PumpMessages();
+  // A fixed pause after data while the printer prints, cuts, beeps or stores; with a clock set,
+  // the clock takes it instead of the real time.
+  void Pause(uint32_t milliseconds);
+  void SetPauseClock(std::function<void(uint32_t)> clock) { pauseClock_ = std::move(clock); }
+
+ private:
+  std::function<void(uint32_t)> pauseClock_;
 };
 
 class PortLayer {

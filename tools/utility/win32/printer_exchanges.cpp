@@ -11,7 +11,7 @@ int PrinterExchanges::SendToPrinter(int kind, const Bytes& data) {
     }
     if (int rc = ports_.SendRawJob(kind, data)) return rc;
     if (uint32_t wait = WaitAfterData(kind, false, s[kBuzzerPattern], s[kBuzzerRepetition])) {
-      ports_.pacer().WaitPumping(wait);
+      ports_.pacer().Pause(wait);
     }
   } else {
     if (int rc = ports_.MovePrintersOffPort(1)) {
@@ -30,7 +30,7 @@ int PrinterExchanges::SendToPrinter(int kind, const Bytes& data) {
     if (result == 0) {
       result = ports_.WritePrinterPort(port, data);
       if (uint32_t wait = WaitAfterData(kind, true, s[kBuzzerPattern], s[kBuzzerRepetition])) {
-        ports_.pacer().WaitPumping(wait);
+        ports_.pacer().Pause(wait);
       }
       if (ResetsAfter(kind)) ports_.QueryPrinter(0, port);
     }
@@ -38,7 +38,7 @@ int PrinterExchanges::SendToPrinter(int kind, const Bytes& data) {
     if (result != 0 || MovesPrintersBackAfter(kind)) ports_.MovePrintersOffPort(0);
     if (result != 0) return result;
   }
-  ports_.pacer().WaitPumping(FinalWait(kind));
+  ports_.pacer().Pause(FinalWait(kind));
   return result;
 }
 

@@ -65,7 +65,7 @@ int PortLayer::SendRawJob(int kind, const Bytes& data) {
     }
     pacer_.WaitPumping(100);
   }
-  if (result == 0) pacer_.WaitPumping(kind == 6 ? 3000 : kind == 7 ? 5000 : 100);
+  if (result == 0) pacer_.Pause(kind == 6 ? 3000 : kind == 7 ? 5000 : 100);
   ClosePrinter(printer);
   return result == 0 && written < data.size() ? -22 : result;
 }

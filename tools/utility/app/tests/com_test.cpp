@@ -27,7 +27,10 @@ class UtilityComTest : public harness::SimulatorTest {
     run.Close();
     harness::SimulatorTest::TearDown();
   }
-  void WaitUntilReady() {
+  // After a settings send: the simulator got all of it (then forgets it) and ended the restart.
+  void WaitUntilSettingsTaken() {
+    EXPECT_TRUE(SimulatorGot(sim, kSettingModeEnd));
+    sim.Control("clear");
     harness::WaitUntil([&] { return sim.Query("status").find("restarting=0") != std::string::npos; }, 10000);
   }
   UtilityRun run;
@@ -51,14 +54,14 @@ TEST_F(UtilityComTest, ASendThatChangesTheSerialSettingsOffersTheRestart) {
   run.Click(setup, IDC_SEND);
   EXPECT_TRUE(run.BoxSaid(L"Serial interface settings have been changed."));
   EXPECT_EQ(run.RestartPrompts(), 1);
-  WaitUntilReady();
+  WaitUntilSettingsTaken();
 
   // The same settings again: neither.
   run.ClearBoxes();
   run.Click(setup, IDC_SEND);
   EXPECT_FALSE(run.BoxSaid(L"Serial interface settings have been changed."));
   EXPECT_EQ(run.RestartPrompts(), 1);
-  WaitUntilReady();
+  WaitUntilSettingsTaken();
 }
 
 }  // namespace

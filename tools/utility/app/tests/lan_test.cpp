@@ -32,12 +32,6 @@ std::vector<std::wstring> Rows(HWND list) {
   return rows;
 }
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string text;
-  for (int v : values) text.push_back(static_cast<char>(v));
-  return text;
-}
-
 // Bytes to a printer's own TCP port, as another host would send them.
 bool SendRaw(unsigned short port, const std::string& bytes) {
   const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -57,12 +51,12 @@ bool SendRaw(unsigned short port, const std::string& bytes) {
 
 // The NV graphics definition of an 8 x 8 one-colour logo.
 std::string TinyLogoDefinition(uint8_t k1, uint8_t k2) {
-  return Bytes({0x1D, 0x28, 0x4C, 19, 0, 0x30, 0x43, 0x30, k1, k2, 1, 8, 0, 8, 0, 0x31}) + std::string(8, '\xFF');
+  return ByteText({0x1D, 0x28, 0x4C, 19, 0, 0x30, 0x43, 0x30, k1, k2, 1, 8, 0, 8, 0, 0x31}) + std::string(8, '\xFF');
 }
 
-const std::string kDefineCommand = Bytes({0x1D, 0x38, 0x4C});
+const std::string kDefineCommand = ByteText({0x1D, 0x38, 0x4C});
 std::string PrintCommand(uint16_t key) {
-  return Bytes({0x1D, 0x28, 0x4C, 6, 0, 0x30, 0x45, key & 0xFF, key >> 8});
+  return ByteText({0x1D, 0x28, 0x4C, 6, 0, 0x30, 0x45, key & 0xFF, key >> 8});
 }
 
 // Three LAN printers in the utility's list, the first one chosen.
@@ -95,8 +89,9 @@ class UtilityLanTest : public ::testing::Test {
   void WaitUntilReady(int i) {
     harness::WaitUntil([&] { return sims[i].Query("status").find("restarting=0") != std::string::npos; }, 10000);
   }
-  bool SettingsReached(int i) { return Received(i, "\x1D(E"); }
-  bool Received(int i, const std::string& bytes) { return sims[i].ReceivedBytes().find(bytes) != std::string::npos; }
+  // Whether printer i got `bytes`: waiting for them, or (`waitMs` 0) as it stands.
+  bool Received(int i, const std::string& bytes, DWORD waitMs = 10000) { return SimulatorGot(sims[i], bytes, waitMs); }
+  bool SettingsReached(int i, DWORD waitMs = 10000) { return Received(i, kSettingModeEnd, waitMs); }
   void ClearAll() {
     for (auto& sim : sims) sim.Control("clear");
   }
@@ -163,7 +158,7 @@ TEST_F(UtilityLanTest, SendGoesToEveryPrinterStopsAtAFailureAndGetRefreshesTheSc
   run.ClearBoxes();
   run.Click(setup, IDC_SEND);
   EXPECT_TRUE(SettingsReached(0));
-  EXPECT_FALSE(SettingsReached(2));
+  EXPECT_FALSE(SettingsReached(2, 0));
   EXPECT_EQ(run.Boxes().size(), 2u) << "the question and one error";
   WaitUntilReady(0);
   run.ClearBoxes();
@@ -239,7 +234,7 @@ TEST_F(UtilityLanTest, LogoRunsServeThePrintersInTheirOrder) {
   run.ClearBoxes();
   run.Click(logo, IDC_LOGO_REGISTER);
   EXPECT_TRUE(Received(0, kDefineCommand));
-  EXPECT_FALSE(Received(1, kDefineCommand));
+  EXPECT_FALSE(Received(1, kDefineCommand, 0));
   EXPECT_FALSE(run.BoxSaid(L"has finished successfully"));
   PowerOn(2);
 
@@ -255,7 +250,7 @@ TEST_F(UtilityLanTest, LogoRunsServeThePrintersInTheirOrder) {
   ClearAll();
   run.Click(logo, IDC_LOGO_PRINT);
   EXPECT_TRUE(Received(0, PrintCommand(0x2020)));
-  EXPECT_FALSE(Received(2, PrintCommand(0x2020)));
+  EXPECT_FALSE(Received(2, PrintCommand(0x2020), 0));
   PowerOn(1);
   for (int i = 0; i < 3; ++i) WaitUntilReady(i);
 
@@ -266,7 +261,7 @@ TEST_F(UtilityLanTest, LogoRunsServeThePrintersInTheirOrder) {
   run.Click(logo, IDC_LOGO_PRINT_ALL);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(Received(i, PrintCommand(0x2020))) << "printer " << i + 1;
   EXPECT_TRUE(Received(2, PrintCommand(0x4241)));
-  EXPECT_FALSE(Received(0, PrintCommand(0x4241)));
+  EXPECT_FALSE(Received(0, PrintCommand(0x4241), 0));
   EXPECT_EQ(run.Boxes().size(), 1u) << "only the question";
 }
 
@@ -285,7 +280,7 @@ TEST_F(UtilityLanTest, RegisterIsRefusedOnAPrinterHolding255Logos) {
   run.Click(logo, IDC_LOGO_REGISTER);
   ASSERT_EQ(run.Boxes().size(), 1u) << "no question before the refusal";
   EXPECT_TRUE(run.BoxSaid(L"There are more than 255 keycodes."));
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(Received(i, kDefineCommand));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(Received(i, kDefineCommand, 0));
 }
 
 }  // namespace

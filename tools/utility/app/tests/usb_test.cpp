@@ -20,12 +20,6 @@
 namespace rz::utility {
 namespace {
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string text;
-  for (int v : values) text.push_back(static_cast<char>(v));
-  return text;
-}
-
 // The logo: 100 x 50 dots of 10-dot squares, dark where the square's row and column differ in parity.
 constexpr int kLogoWidth = 100, kLogoHeight = 50;
 bool LogoDark(int x, int y) { return ((x / 10) + (y / 10)) % 2 == 0; }
@@ -75,7 +69,6 @@ class UtilityUsbTest : public harness::SimulatorTest {
     harness::WaitUntil([&] { return sim.Query("status").find("restarting=0") != std::string::npos; }, 10000);
     harness::WaitUntil([&] { return sim.Query("usb-path") != "-"; }, 10000);
   }
-  bool Received(const std::string& bytes) { return sim.ReceivedBytes().find(bytes) != std::string::npos; }
   void WriteLogo() {
     opos::testing::BmpShape shape;
     shape.width = kLogoWidth;
@@ -127,7 +120,7 @@ TEST_F(UtilityUsbTest, FirstStartChoosesTheUsbPrinterAndItsSettingsLogosAndTests
   run.SelectCombo(print, 1351, 4);  // 140 mm/s, collected by Send
   sim.Control("clear");
   run.Click(setup, IDC_SEND);
-  EXPECT_TRUE(Received(Bytes({0x1D, 0x28, 0x45})));
+  EXPECT_TRUE(SimulatorGot(sim, kSettingModeEnd));
   WaitUntilReady();
 
   run.Click(setup, IDC_REVERT);
@@ -147,12 +140,12 @@ TEST_F(UtilityUsbTest, FirstStartChoosesTheUsbPrinterAndItsSettingsLogosAndTests
   sim.Control("clear");
   run.Click(logo, IDC_LOGO_REGISTER);
   EXPECT_TRUE(run.BoxSaid(L"Registration of the logo to the printer has finished successfully.")) << run.Boxes().size();
-  EXPECT_TRUE(Received(Bytes({0x1D, 0x38, 0x4C}))) << "the define command";
+  EXPECT_TRUE(SimulatorGot(sim, ByteText({0x1D, 0x38, 0x4C}))) << "the define command";
   WaitUntilReady();
   ASSERT_TRUE(run.Enabled(logo, IDC_LOGO_PRINT)) << "the printer lists the logo";
   sim.Control("clear");
   run.Click(logo, IDC_LOGO_PRINT);
-  EXPECT_TRUE(Received(Bytes({0x1D, 0x28, 0x4C, 0x06, 0x00, 0x30, 0x45, 0x20, 0x20})));
+  EXPECT_TRUE(SimulatorGot(sim, ByteText({0x1D, 0x28, 0x4C, 0x06, 0x00, 0x30, 0x45, 0x20, 0x20})));
   cmnd::testing::Picture paper;
   ASSERT_TRUE(ReadPaper(paper));
   EXPECT_TRUE(LogoOnPaper(paper));
@@ -179,14 +172,14 @@ TEST_F(UtilityUsbTest, FirstStartChoosesTheUsbPrinterAndItsSettingsLogosAndTests
     int button;
     std::string command;
   } tests[] = {{IDC_HEAD_TEST, "Head Print Test\n\n" + std::string(48, '/') + "\n"},
-               {IDC_BUZZER_TEST, Bytes({0x1B, 0x70, '2', 80, 80, 0x1B, 0x70, '2', 80, 80, 0x1B, 0x70, '2', 80, 80})},
-               {IDC_CUTTER_TEST, Bytes({0x0A, 0x0A, 0x0A, 0x0A, 0x0A, 0x0A, 0x1B, 0x6D})},
-               {IDC_DRAWER_TEST, Bytes({0x1B, 0x70, '1', 80, 80})}};
+               {IDC_BUZZER_TEST, ByteText({0x1B, 0x70, '2', 80, 80, 0x1B, 0x70, '2', 80, 80, 0x1B, 0x70, '2', 80, 80})},
+               {IDC_CUTTER_TEST, ByteText({0x0A, 0x0A, 0x0A, 0x0A, 0x0A, 0x0A, 0x1B, 0x6D})},
+               {IDC_DRAWER_TEST, ByteText({0x1B, 0x70, '1', 80, 80})}};
   for (const auto& check : tests) {
     sim.Control("clear");
     run.ClearBoxes();
     run.Click(test, check.button);
-    EXPECT_TRUE(Received(check.command)) << "button " << check.button;
+    EXPECT_TRUE(SimulatorGot(sim, check.command)) << "button " << check.button;
     EXPECT_TRUE(run.Boxes().empty()) << "button " << check.button;
     WaitUntilReady();
   }

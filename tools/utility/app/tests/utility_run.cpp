@@ -19,6 +19,16 @@ std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), 
 
 }  // namespace
 
+std::string ByteText(std::initializer_list<int> values) {
+  std::string text;
+  for (int v : values) text.push_back(static_cast<char>(v));
+  return text;
+}
+
+bool SimulatorGot(const harness::SimulatorProcess& sim, const std::string& bytes, DWORD waitMs) {
+  return harness::WaitUntil([&] { return sim.ReceivedBytes().find(bytes) != std::string::npos; }, waitMs);
+}
+
 UtilityRun::UtilityRun(const std::wstring& lanLibrary) {
   // A folder of its own: scratch names repeat between runs of the prefix.
   static LONG counter = 0;
@@ -29,6 +39,7 @@ UtilityRun::UtilityRun(const std::wstring& lanLibrary) {
   CopyFileW(harness::BesideProgram(lanLibrary).c_str(), (folder_ + L"\\KwLink32.dll").c_str(), FALSE);
   options_.programFolder = folder_;
   options_.promptRestart = [this](HWND) { InterlockedIncrement(&restartPrompts_); };
+  options_.pauseClock = [](uint32_t) {};  // the printer's working time passes on the simulator
 }
 
 UtilityRun::~UtilityRun() {

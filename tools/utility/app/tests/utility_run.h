@@ -4,14 +4,24 @@
 // message-box seam, its file dialogs through the utility's hook.
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "message_box_answers.h"
+#include "simulator_process.h"
 #include "utility_app.h"
 
 namespace rz::utility {
+
+// Bytes as the simulator's record holds them.
+std::string ByteText(std::initializer_list<int> values);
+// The last command of a settings send: the setting mode's end.
+inline const std::string kSettingModeEnd("\x1D(E\x04\x00\x02OUT", 9);
+// Whether the simulator got `bytes` since its last "clear", waiting up to `waitMs` for them: the
+// run's pauses after data take no real time, so what it sent may still be on its way.
+bool SimulatorGot(const harness::SimulatorProcess& sim, const std::string& bytes, DWORD waitMs = 10000);
 
 class UtilityRun {
  public:

@@ -7,6 +7,7 @@
 #include "lan_route.h"
 #include "printer_exchanges.h"
 #include "simulator_fixture.h"
+#include "usb_printer_fixture.h"
 
 namespace rz::utility {
 namespace {
@@ -29,6 +30,7 @@ class UtilityLanExchangesTest : public harness::SimulatorTest {
     layer = std::make_unique<PortLayer>(selection, serial, switches, pacer, &library.Functions(), L"RZ240 Raster",
                                         L"None");
     exchanges = std::make_unique<PrinterExchanges>(*layer, serial, settings);
+    pacer.SetPauseClock([](uint32_t) {});
     selection.kind = PortKind::Lan;
     const std::u16string address(route->Address().begin(), route->Address().end());
     selection.lan = {{address, u"00:00:5E:00:53:01", u"RZ240"}};
@@ -57,9 +59,11 @@ class UtilityLanExchangesTest : public harness::SimulatorTest {
 TEST_F(UtilityLanExchangesTest, SettingsSentAreReadBackAndNvInformationComes) {
   EXPECT_EQ(exchanges->CheckPrinterModel(layer->GetPortName(1), "RZ240"), 0);
   settings.current[kPrintSpeed] = 4, settings.current[kErrorAlert] = 2;
+  const uint64_t received = testing::ReceivedCount(sim) +
+      SettingsSendBuffer(1, false, settings.current, settings.offer, serial.dataBits == 0).size();
   ASSERT_EQ(exchanges->SendPrinterSettings(1), 0);
   const PrinterSettingsRecord sent = settings.current;
-  for (int i = 0; i < 100 && sim.Query("status").find("restarting=0") == std::string::npos; ++i) pacer.WaitPumping(50);
+  testing::WaitUntilSettingsTaken(sim, received, pacer);
 
   settings.current = DefaultSettings(SalesRegion::Oversea, false);
   ASSERT_EQ(exchanges->ReadPrinterSettings(layer->GetPortName(1)), 0);

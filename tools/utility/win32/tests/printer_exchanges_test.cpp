@@ -20,22 +20,19 @@ class UtilityUsbExchangesTest : public harness::SimulatorTest, public testing::E
     settings.current = DefaultSettings(SalesRegion::Oversea, false);
     settings.offer = OfferFor(SalesRegion::Oversea, false, 2);
   }
-  void WaitUntilReady() {
-    for (int i = 0; i < 100 && sim.Query("status").find("restarting=0") == std::string::npos; ++i) pacer.WaitPumping(50);
-    for (int i = 0; i < 100 && sim.Query("usb-path") == "-"; ++i) pacer.WaitPumping(50);
-  }
-
 };
 
 TEST_F(UtilityUsbExchangesTest, SettingsSentAreReadBackAndTheModelIsConfirmed) {
   EXPECT_EQ(exchanges.CheckPrinterModel(layer.GetPortName(1), "RZ240"), 0);
   settings.current[kPaperWidth] = 3, settings.current[kBaudRate] = 2, settings.current[kHandshake] = 1;
+  const uint64_t received = testing::ReceivedCount(sim) +
+      SettingsSendBuffer(1, false, settings.current, settings.offer, serial.dataBits == 0).size();
   ASSERT_EQ(exchanges.SendPrinterSettings(1), 0);
   EXPECT_TRUE(settings.serialChanged);
   EXPECT_EQ(serial.baudIndex, 2);
   const PrinterSettingsRecord sent = settings.current;
 
-  WaitUntilReady();
+  testing::WaitUntilSettingsTaken(sim, received, pacer);
   settings.current = DefaultSettings(SalesRegion::Oversea, false);
   ASSERT_EQ(exchanges.ReadPrinterSettings(layer.GetPortName(1)), 0);
   EXPECT_EQ(settings.current, sent);
@@ -61,6 +58,7 @@ TEST_F(UtilityUsbExchangesTest, LogoCommandsRunUnderTheProgressWindowAndLeaveThe
   ASSERT_EQ(sim.Control("clear").substr(0, 2), "OK");
   EXPECT_EQ(exchanges.SendLogoCommand(12, 0x2120, false), 0);
   EXPECT_EQ(exchanges.SendLogoCommand(7, 0, false), 0);
+  EXPECT_EQ(paused, 1500u + 500u + 5000u);  // printing without a cut, then deleting all
   EXPECT_TRUE(busy.Ready());
   EXPECT_TRUE(IsWindowEnabled(page));
   EXPECT_EQ(layer.Kind(), PortKind::Usb);
