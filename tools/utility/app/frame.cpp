@@ -248,6 +248,12 @@ void BringMainForward(Utility& u) {
   if (u.mainWindow) SetForegroundWindow(u.mainWindow);
 }
 
+int UnderProgressWindow(Utility& u, const std::wstring& text, const std::function<int()>& work) {
+  ProgressDialog progress(u.instance, u.mainWindow, u.busy, Wide(u.Text(u"MainDlg", u"LABEL01")), text, u.uiFont);
+  u.pacer.PumpMessages();
+  return work();
+}
+
 int RunUtility(HINSTANCE instance, int showCommand, const UtilityOptions& options) {
   auto app = std::make_unique<Utility>();
   app->options = options;

@@ -10,7 +10,6 @@
 #include "logo_list.h"
 #include "logo_page_ids.h"
 #include "logo_page.h"
-#include "progress_dialog.h"
 #include "resource_ids.h"
 #include "utility_app.h"
 #include "wide_text.h"
@@ -300,13 +299,8 @@ void SearchLan(Utility& u) {
   g_port.reactToList = false;
   WaitCursor();
   std::vector<LanPrinterRecord> found;
-  int result = 0;
-  {
-    ProgressDialog progress(u.instance, u.mainWindow, u.busy, Wide(u.Text(u"MainDlg", u"LABEL01")),
-                            L"Searching for connected printers...\n\nPlease wait a moment.", u.uiFont);
-    u.pacer.PumpMessages();
-    result = SearchLanPrinters(u.kw, found);
-  }
+  const int result = UnderProgressWindow(u, L"Searching for connected printers...\n\nPlease wait a moment.",
+                                         [&] { return SearchLanPrinters(u.kw, found); });
   ArrowCursor();
   BringMainForward(u);
   if (result != 0) {
@@ -423,13 +417,8 @@ void ConfirmPort(Utility& u) {
   if (u.selection.kind == PortKind::Com) TakeSerialValues(u);
   FillWindowsPrinterChoices(u);
   FillUsbPrinterChoices(u);
-  int result = 0;
-  {
-    ProgressDialog progress(u.instance, u.mainWindow, u.busy, Wide(u.Text(u"MainDlg", u"LABEL01")),
-                            L"Verifying connection with the printer...\n\nPlease wait a moment.", u.uiFont);
-    u.pacer.PumpMessages();
-    result = CheckPrinterConnection(u);
-  }
+  const int result = UnderProgressWindow(u, L"Verifying connection with the printer...\n\nPlease wait a moment.",
+                                         [&] { return CheckPrinterConnection(u); });
   if (result != 0) {
     EndWork(u);
     switch (result) {

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include "progress_dialog.h"
 #include "resource_ids.h"
 #include "utility_app.h"
 #include "wide_text.h"
@@ -80,13 +79,9 @@ void GetSettings(Utility& u) {
   if (!Ask(u, u"MSG_S_03", true)) return;
   SetStatusTexts(u, u.Message(u"INF_PRINTER_READING"));
   WaitCursor();
-  int result = 0;
-  {
-    ProgressDialog progress(u.instance, u.mainWindow, u.busy, Wide(u.Text(u"MainDlg", u"LABEL01")),
-                            u.Message(u"MSG_S_04"), u.uiFont);
-    u.pacer.PumpMessages();
-    result = WithPrinterPort(u, [&](const std::wstring& name) { return u.exchanges->ReadPrinterSettings(name); });
-  }
+  const int result = UnderProgressWindow(u, u.Message(u"MSG_S_04"), [&] {
+    return WithPrinterPort(u, [&](const std::wstring& name) { return u.exchanges->ReadPrinterSettings(name); });
+  });
   ArrowCursor();
   u.pacer.PumpMessages();
   if (result != 0) {

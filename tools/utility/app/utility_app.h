@@ -144,6 +144,8 @@ void ArrowCursor();
 // WM_SETCURSOR of a page dialog: while busy the wait cursor stays and the message is taken.
 INT_PTR KeepWaitCursorWhileBusy(Utility& u, HWND dialog);
 void BringMainForward(Utility& u);
+// Runs `work` under the progress window (dialog 113) showing `text`; what it gave.
+int UnderProgressWindow(Utility& u, const std::wstring& text, const std::function<int()>& work);
 void ReinstallKeyboardHook(Utility& u);
 
 }  // namespace rz::utility
