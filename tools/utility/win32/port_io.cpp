@@ -1,5 +1,9 @@
 // Opening, writing, reading and draining a printer port of any kind.
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "port_layer.h"
 #include "ports/port_seam.h"
@@ -25,11 +29,29 @@ std::string Ansi(const std::wstring& text) {
   return buffer;
 }
 
-// Waits for overlapped I/O in flight to end after CancelIo, so its buffer may go.
-void CancelAndAwait(HANDLE file, OVERLAPPED& ov) {
+constexpr DWORD kCancelWaitMs = 2000;
+
+// One overlapped read or write with the memory the system writes to while it runs.
+struct OverlappedRequest {
+  explicit OverlappedRequest(DWORD size) : buffer(size) { ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+  ~OverlappedRequest() {
+    if (ov.hEvent) CloseHandle(ov.hEvent);
+  }
+  OverlappedRequest(const OverlappedRequest&) = delete;
+  OverlappedRequest& operator=(const OverlappedRequest&) = delete;
+
+  OVERLAPPED ov{};
+  std::vector<uint8_t> buffer;
+};
+
+// Cancels a request in flight and waits for it to end, so its memory may go; true when it ended.
+// A request that a cancel does not end (a device that ignores it) is left to the system with its
+// memory, never freed: waiting for it would hold the utility for ever.
+bool CancelOrAbandon(HANDLE file, std::unique_ptr<OverlappedRequest>& request) {
   CancelIo(file);
-  DWORD ignored = 0;
-  GetOverlappedResult(file, &ov, &ignored, TRUE);
+  if (WaitForSingleObject(request->ov.hEvent, kCancelWaitMs) == WAIT_OBJECT_0) return true;
+  static_cast<void>(request.release());
+  return false;
 }
 
 }  // namespace
@@ -175,15 +197,15 @@ bool PortLayer::AwaitOverlapped(HANDLE file, OVERLAPPED& ov, DWORD waitMs, DWORD
 }
 
 int PortLayer::WriteChunkOverlapped(HANDLE file, const uint8_t* data, DWORD size, DWORD waitMs) {
-  OVERLAPPED ov{};
-  ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!ov.hEvent) return kWriteFailed;
+  auto request = std::make_unique<OverlappedRequest>(size);
+  if (!request->ov.hEvent) return kWriteFailed;
+  std::memcpy(request->buffer.data(), data, size);
   DWORD transferred = 0;
-  const bool started = WriteFile(file, data, size, &transferred, &ov) != 0 || GetLastError() == ERROR_IO_PENDING;
+  const bool started = WriteFile(file, request->buffer.data(), size, &transferred, &request->ov) != 0 ||
+                       GetLastError() == ERROR_IO_PENDING;
   int result = started ? 0 : kWriteFailed;
-  const bool done = started && AwaitOverlapped(file, ov, waitMs, transferred, result, kWriteFailed);
-  if (!done) CancelAndAwait(file, ov);
-  CloseHandle(ov.hEvent);
+  const bool done = started && AwaitOverlapped(file, request->ov, waitMs, transferred, result, kWriteFailed);
+  if (started && !done) CancelOrAbandon(file, request);
   return result == 0 && done && transferred == size ? 0 : kWriteFailed;
 }
 
@@ -220,20 +242,19 @@ int PortLayer::WritePrinterPort(PortHandle port, const Bytes& data) {
 
 int PortLayer::ReadOverlapped(HANDLE file, uint8_t* buffer, DWORD size, DWORD waitMs, DWORD& received,
                               bool& timedOut) {
-  OVERLAPPED ov{};
-  ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!ov.hEvent) return kReadFailed;
+  auto request = std::make_unique<OverlappedRequest>(size);
+  if (!request->ov.hEvent) return kReadFailed;
   received = 0;
   timedOut = false;
-  const bool started = ReadFile(file, buffer, size, &received, &ov) != 0 || GetLastError() == ERROR_IO_PENDING;
+  const bool started = ReadFile(file, request->buffer.data(), size, &received, &request->ov) != 0 ||
+                       GetLastError() == ERROR_IO_PENDING;
   int result = started ? 0 : kReadFailed;
-  const bool done = started && AwaitOverlapped(file, ov, waitMs, received, result, kReadFailed);
-  if (!done) {
-    CancelAndAwait(file, ov);
-    received = static_cast<DWORD>(ov.InternalHigh);
+  const bool done = started && AwaitOverlapped(file, request->ov, waitMs, received, result, kReadFailed);
+  if (started && !done) {
+    received = CancelOrAbandon(file, request) ? static_cast<DWORD>(request->ov.InternalHigh) : 0;
     timedOut = result == 0;
   }
-  CloseHandle(ov.hEvent);
+  if (received > 0) std::memcpy(buffer, request->buffer.data(), std::min(received, size));
   return result;
 }
 

@@ -20,6 +20,12 @@ class UtilityUsbExchangesTest : public harness::SimulatorTest, public testing::E
     settings.current = DefaultSettings(SalesRegion::Oversea, false);
     settings.offer = OfferFor(SalesRegion::Oversea, false, 2);
   }
+  // Unplugs the printer. The simulator answers before its device goes; the next answer comes
+  // after it went, so a port opened then does not reach the old device.
+  void Unplug() {
+    ASSERT_EQ(sim.Control("usb unplugged").substr(0, 2), "OK");
+    ASSERT_NE(sim.Query("status").find("usb=unplugged"), std::string::npos);
+  }
 };
 
 TEST_F(UtilityUsbExchangesTest, SettingsSentAreReadBackAndTheModelIsConfirmed) {
@@ -44,8 +50,19 @@ TEST_F(UtilityUsbExchangesTest, AReadThatFailsLeavesTheRecordAndAnUnpluggedPrint
   const PrinterSettingsRecord before = settings.current;
   EXPECT_EQ(exchanges.ReadPrinterSettings(layer.GetPortName(1)), -32);
   EXPECT_EQ(settings.current, before);
-  ASSERT_EQ(sim.Control("usb unplugged").substr(0, 2), "OK");
+  Unplug();
   EXPECT_EQ(exchanges.SendPrinterSettings(3), -10);
+}
+
+// A write to a printer that went while its port was open fails in bounded time: the request is
+// cancelled, or left to the system when the cancel does not end it.
+TEST_F(UtilityUsbExchangesTest, AWriteToAPrinterUnpluggedWhileOpenFails) {
+  const std::wstring device = layer.GetPortName(1);
+  const PortHandle port = layer.OpenPrinterPort(device);
+  ASSERT_NE(port, kNoPort);
+  Unplug();
+  EXPECT_EQ(layer.WritePrinterPort(port, Bytes(4096, 0x20)), kWriteFailed);
+  layer.ClosePrinterPort(port);
 }
 
 TEST_F(UtilityUsbExchangesTest, LogoCommandsRunUnderTheProgressWindowAndLeaveTheUtilityReady) {
