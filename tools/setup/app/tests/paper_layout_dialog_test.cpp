@@ -62,6 +62,9 @@ class PaperLayoutDialogTest : public ::testing::Test {
     harness::SimulatorProcess::Options options;
     options.interfaceKind = kind;
     if (kind == "usb") options.usbSerialNumber = "7" + rz::testing::UniqueDigits(7);
+    // The waits poll the ready line or the USB list through the control channel, a round trip
+    // that a loaded machine stretches: a restart of 3 s cannot fall between two polls.
+    options.extraArgs = {"--restart-ms", "3000"};
     if (kind == "lan") options.extraArgs = {"--tcp", "0"};
     if (!printer_.Start(options)) FAIL() << printer_.Sim().Error();
     link_ = std::make_unique<SetupPrinterLink>(printer_.Seam(), SystemClock());
@@ -160,6 +163,7 @@ TEST_F(PaperLayoutDialogTest, OkOverUsbRefusesAWidthItCannotMendThenStoresAndTea
     Type(d, IDC_LAYOUT_LEFT, "3");
     Type(d, IDC_LAYOUT_RIGHT, "3.0");
     Click(d, IDOK);
+    if (IsWindowVisible(d)) Click(d, IDCANCEL);  // refused: the dialog stayed open
   });
   ASSERT_EQ(result, IDOK) << ::testing::PrintToString(BoxTexts());
   EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{win32::AnsiToUtf16(kLayoutIllegal), win32::AnsiToUtf16(kLoadPaper)}));
@@ -249,6 +253,7 @@ TEST_F(PaperLayoutDialogTest, SerialKm66dFromTheMainDialogGetsTheLayoutAndItsCol
     Type(layout, IDC_LAYOUT_LEFT, "3.0");
     Type(layout, IDC_LAYOUT_RIGHT, "3.0");
     Click(layout, IDOK);
+    if (IsWindowVisible(layout)) Click(layout, IDCANCEL);  // refused: the dialog stayed open
     for (int i = 0; i < SendDlgItemMessageA(d, IDC_COLUMNS, CB_GETCOUNT, 0, 0); ++i) {
       char text[64] = {};
       SendDlgItemMessageA(d, IDC_COLUMNS, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
@@ -273,15 +278,16 @@ TEST_F(PaperLayoutDialogTest, SerialKm66dFromTheMainDialogGetsTheLayoutAndItsCol
 // OK on a Normal layout of 80.0 mm with 3.0 mm margins: the printer receives, after the reset
 // `resetFrame`, both stages and keeps the layout.
 void ExpectNormal80Layout(CPaperLayoutDlg& dialog, harness::SimulatorProcess& sim,
-                          const std::vector<std::uint8_t>& resetFrame) {
+                          const harness::MessageBoxAnswers& answers, const std::vector<std::uint8_t>& resetFrame) {
   const INT_PTR result = RunDriven(dialog, [&](HWND d) {
     Select(d, IDC_PAPER_TYPE, "Normal");
     Type(d, IDC_LAYOUT_WIDTH, "80.0");
     Type(d, IDC_LAYOUT_LEFT, "3.0");
     Type(d, IDC_LAYOUT_RIGHT, "3.0");
     Click(d, IDOK);
+    if (IsWindowVisible(d)) Click(d, IDCANCEL);  // refused: the dialog stayed open
   });
-  ASSERT_EQ(result, IDOK);
+  ASSERT_EQ(result, IDOK) << ::testing::PrintToString(answers.Texts());
   const LayoutValues values{800, 30, 30};
   EXPECT_EQ(sim.ReceivedBytes(), Bytes(resetFrame) + Bytes(LayoutTypeSequence("48")) +
                                      Bytes(LayoutMeasureSequence(values)) + Bytes(LayoutFullSequence("48", values, 592)));
@@ -301,7 +307,7 @@ TEST_F(PaperLayoutDialogTest, ParallelPrinterIsResetAndTaughtTheLayoutInTwoStage
   request.target.port = sim_.PortName();
   CPaperLayoutDlg dialog(GetModuleHandleA(nullptr), *link_, "Title", request);
   ASSERT_EQ(sim_.Control("clear"), "OK");
-  ASSERT_NO_FATAL_FAILURE(ExpectNormal80Layout(dialog, sim_, kResetFrame));
+  ASSERT_NO_FATAL_FAILURE(ExpectNormal80Layout(dialog, sim_, answers_, kResetFrame));
   EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{win32::AnsiToUtf16(kLoadPaper)});
   EXPECT_EQ(Value(name, "RecLineWidth"), "592");
   EXPECT_EQ(Value(name, "PaperWidth"), "640");
@@ -326,7 +332,7 @@ TEST_F(PaperLayoutDialogTest, LanPrinterThroughTheLibraryGetsItsNewEntryAndTheLa
   request.target.lanAddress = address;
   CPaperLayoutDlg dialog(GetModuleHandleA(nullptr), *link_, "Title", request);
   ASSERT_EQ(sim_.Control("clear"), "OK");
-  ASSERT_NO_FATAL_FAILURE(ExpectNormal80Layout(dialog, sim_, kResetFrameWithAnswer));
+  ASSERT_NO_FATAL_FAILURE(ExpectNormal80Layout(dialog, sim_, answers_, kResetFrameWithAnswer));
   EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{win32::AnsiToUtf16(kLoadPaper)});
   EXPECT_EQ(Value(name, "IPAddress"), address) << "the whole entry came first";
   EXPECT_EQ(Value(name, "Service"), "RZPOSPrinterSO.dll");
