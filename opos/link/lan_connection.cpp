@@ -1,5 +1,7 @@
 // The LAN connection: Connect and Disconnect, the port mutex, the recovery and the threads that
 // cancel a hung write.
+#include <algorithm>
+
 #include "opos/link/c_comm_device_lan.h"
 #include "opos/link/c_printer_device_state.h"
 #include "opos/link/reset_answer_match.h"
@@ -50,7 +52,10 @@ bool CCommDeviceLAN::ReadOnce(std::uint8_t* buffer, long capacity, long* receive
     log_.Error("  ハンドルが無効なため、KwGetError の実行をスキップします。");
     return false;
   }
-  if (Kw().KwRecvPort(port, buffer, capacity, received) != 0) return true;
+  if (Kw().KwRecvPort(port, buffer, capacity, received) != 0) {
+    *received = std::clamp(*received, 0L, capacity);  // the library's count, held to the buffer
+    return true;
+  }
   const long error = Kw().KwGetError(port);
   if (error == 0) return true;  // nothing was waiting
   *received = 0;

@@ -87,6 +87,7 @@ long CCommDeviceLAN::WriteFirmwarePiece(const std::uint8_t* data, std::size_t le
     const DWORD now = GetTickCount();
     SetWritePending(now != 0 ? now : 1);
     if (Kw().KwWritePort(port, data, static_cast<long>(length), &sent) == 0) sent = 0;
+    sent = std::clamp(sent, 0L, static_cast<long>(length));  // the library's count, held to the piece
     SetWritePending(0);
   } else {
     log_.Error("  ハンドルが無効なため、KwWritePort の実行をスキップします。");
