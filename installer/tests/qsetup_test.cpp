@@ -247,7 +247,8 @@ TEST_F(QsetupTest, OposInstallEndsTheOposSharedPortsAndWaitsForTheSetupTool) {
   EXPECT_TRUE(sharedPorts.OposOnesEnded());
   EXPECT_TRUE(sharedPorts.OtherRuns());
   EXPECT_EQ(medium.SetupLog(), "install\n");
-  EXPECT_FALSE(Visible(qsetup.WindowWith(IDC_WAIT_TEXT)));
+  // The installer closes the wait box right after it has started the setup tool.
+  EXPECT_TRUE(WaitUntil([&] { return !Visible(qsetup.WindowWith(IDC_WAIT_TEXT)); }));
 
   // The setup tool's printer selection, two interfaces to choose from.
   SetupToolProcess tool;
