@@ -49,7 +49,7 @@ struct GeometryWords {
   void Copy(int to, int from) { Set(to, w[2 * from], w[2 * from + 1]); }
 };
 
-PaperGeometry ComputeGeometry(const DriverDevMode& dev, const PaperSpec& p) {
+PaperGeometry ComputeGeometry(const DriverDevMode& dev, const ResolvedPaper& p) {
   enum { kMarginDots, kMargins, kSizeDots, kSize, kPrintableDots, kPrintable, kCopy48, kCopy56,
          kCopy64, kScaledPrintable, kScaledResolution, kCopy88, kCopy96, kCopy104, kCopy112 };
   const bool landscape = dev.pub.dmOrientation == 2;

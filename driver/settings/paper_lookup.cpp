@@ -17,7 +17,7 @@ int32_t WithinFeature(int32_t value, const DriverData& data, uint16_t number) {
 }
 
 // Sizes not negative; each margin within its side.
-void ClampToPaper(PaperSpec& p) {
+void ClampToPaper(ResolvedPaper& p) {
   p.width = Clamped(p.width, 0, INT32_MAX);
   p.length = Clamped(p.length, 0, INT32_MAX);
   p.left = Clamped(p.left, 0, p.width);
@@ -26,8 +26,8 @@ void ClampToPaper(PaperSpec& p) {
   p.bottom = Clamped(p.bottom, 0, p.length);
 }
 
-PaperSpec FromDataFile(const DriverItem& item) {
-  PaperSpec p;
+ResolvedPaper FromDataFile(const DriverItem& item) {
+  ResolvedPaper p;
   p.width = item.I32(paper::kWidth);
   p.length = item.I32(paper::kLength);
   p.left = item.I32(paper::kLeft);
@@ -45,15 +45,15 @@ PaperSpec FromDataFile(const DriverItem& item) {
   return p;
 }
 
-void ComputeDots(PaperSpec& p) {
+void ComputeDots(ResolvedPaper& p) {
   p.widthDots = ToDots(p.width);
   p.lengthDots = ToDots(p.length);
   p.leftDots = ToDots(p.left);
   p.topDots = ToDots(p.top);
 }
 
-PaperSpec FromCustom(const CustomPaper& c) {
-  PaperSpec p;
+ResolvedPaper FromCustom(const CustomPaper& c) {
+  ResolvedPaper p;
   p.width = c.PrintWidth;
   p.length = c.PaperLength;
   p.left = c.MarginLeft;
@@ -69,8 +69,8 @@ PaperSpec FromCustom(const CustomPaper& c) {
   return p;
 }
 
-PaperSpec FromUserPaper(const PrivateDevMode& priv, const DriverData& data) {
-  PaperSpec p;
+ResolvedPaper FromUserPaper(const PrivateDevMode& priv, const DriverData& data) {
+  ResolvedPaper p;
   p.width = priv.UserPaperWidth;
   p.length = priv.UserPaperLength;
   p.left = priv.UserPaperMarginLeft;
@@ -142,7 +142,7 @@ uint16_t FindPaperId(const DriverData& data, const CustomPaperList& customs, uin
       [&](const CustomPaper& c) { return c.PaperWidth == width && c.PaperLength == length; });
 }
 
-PaperSpec ResolvePaper(const DriverDevMode& dev, const DriverData& data,
+ResolvedPaper ResolvePaper(const DriverDevMode& dev, const DriverData& data,
                        const CustomPaperList& customs) {
   const int id = dev.pub.dmPaperSize;
   if (id == kUserPaperId) return FromUserPaper(dev.priv, data);

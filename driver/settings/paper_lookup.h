@@ -15,7 +15,7 @@ namespace rz::driver {
 inline int32_t ToDots(int32_t tenths) { return static_cast<int32_t>(int64_t{tenths} * 100 / 125); }
 
 // One paper as the geometry needs it; lengths in 0.1 mm, dots where the data file gives them.
-struct PaperSpec {
+struct ResolvedPaper {
   int32_t width = 0, length = 0;
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   int32_t widthDots = 0, lengthDots = 0, leftDots = 0, topDots = 0;
@@ -34,7 +34,7 @@ const CustomPaper* FindCustomPaper(const CustomPaperList& customs, int id);
 
 // The paper a DEVMODE names; when it names none that exists, the user-defined paper of the
 // private part, so the geometry never reads a missing record.
-PaperSpec ResolvePaper(const DriverDevMode& dev, const DriverData& data,
+ResolvedPaper ResolvePaper(const DriverDevMode& dev, const DriverData& data,
                        const CustomPaperList& customs);
 
 // Text of a fixed-size UTF-16 field, up to its first zero.

@@ -164,12 +164,12 @@ UtilityIni LoadUtilityIni(ProfileFiles& files, const std::u16string& path) {
 void SaveUtilityIni(ProfileFiles& files, const std::u16string& path, const UtilityIniSave& save) {
   const IniReader ini(files, path);
   const long oldCount = LeadingNumber(ini.Text(u"IPADDRESSLIST", u"CNT"));
-  const bool specMissing = !ini.Get(u"SPEC", u"SPECKEY");
+  const bool regionKeyMissing = !ini.Get(u"SPEC", u"SPECKEY");
   auto write = [&](std::u16string_view section, std::u16string_view key, std::u16string_view value) {
     files.Write(path, section, key, std::u16string(value));
   };
   if (!save.languageName.empty()) write(u"COUNTRY", u"LANGUAGE", save.languageName);
-  if (specMissing) write(u"SPEC", u"SPECKEY", u"OVERSEA");
+  if (regionKeyMissing) write(u"SPEC", u"SPECKEY", u"OVERSEA");
   write(u"PORT", u"PORTNAME", PortKindName(save.portKind));
   write(u"COMPORT", u"COM_NO", kComPorts[static_cast<size_t>(save.comIndex) % kComPorts.size()]);
   write(u"USBPORT", u"USB_NO", save.usbDisplayText);

@@ -24,7 +24,7 @@ TEST(SettingsRecordTest, DefaultsOfJapanGiveTheDocumentedSwitchRecords) {
   EXPECT_FALSE(offer.printBuzzer);
 }
 
-TEST(SettingsRecordTest, DefaultsFollowTheSpecAndTheComProtocol) {
+TEST(SettingsRecordTest, DefaultsFollowTheSalesRegionAndTheComProtocol) {
   struct Case {
     SalesRegion region;
     uint8_t powerOnNotice, paperWidth, cutAtCoverClose;
