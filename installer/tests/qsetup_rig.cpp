@@ -105,7 +105,13 @@ HWND SetupToolProcess::ActiveDialog() const {
 Medium::Medium(const std::wstring& rootName, bool withGuide) : root_(TempFolder() + rootName + L"\\") {
   DeleteTree(root_);
   Copy(QSETUP_PATH, Program());
-  WriteText(Package() + L"Driver\\RZ240\\en\\RZ240.inf", "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\n");
+  const std::wstring driver = Package() + L"Driver\\RZ240\\en\\";
+  Copy(DRIVER_INF_PATH, driver + L"RZ240.inf");
+  Copy(DRIVER_UI_PATH, driver + L"VELDUI.DLL");
+  Copy(DRIVER_COMMANDS_PATH, driver + L"VELDCMND.DLL");
+  Copy(DRIVER_RESOURCES_PATH, driver + L"VELDURES.DLL");
+  Copy(DRIVER_DATA_PATH, driver + L"VELD.DAT");
+  Copy(DRIVER_INI_PATH, driver + L"VELD.INI");
   Copy(SETUP32_PATH, SetupFolder() + L"setup32.exe");
   Copy(SERVICE_OBJECT_PATH, SetupFolder() + L"payload\\RZPOSPrinterSO.dll");
   Copy(SETUP_TOOL_PATH, SetupFolder() + L"payload\\RZPrinterSetup.exe");

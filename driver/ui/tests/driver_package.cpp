@@ -28,7 +28,28 @@ DriverPackage::DriverPackage(const std::wstring& driverName, const PackageOption
   fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_UI), folder_ / "VELDUI.DLL");
   fs::copy_file(rz::harness::ZPathFromUnix(RZ_PACKAGE_CMND), folder_ / "VELDCMND.DLL");
   fs::copy_file(RZ_PACKAGE_DATA_FILE, folder_ / "VELD.DAT");
+  fs::copy_file(RZ_PACKAGE_INF, folder_ / "RZ240.inf");
+  printerName_ = driverName_ + L" queue " + std::wstring(tag.begin(), tag.end());
+  const std::string port = options.unixPort.empty()
+                               ? rz::harness::ScratchFolderUnix() + "/rz-veldui-" + tag + ".bin"
+                               : options.unixPort;
+  const std::wstring portName(port.begin(), port.end());
+  portFile_ = fs::path(rz::harness::ZPathFromUnix(port)).wstring();
+  if (options.installer ? options.installer((folder_ / "RZ240.inf").wstring(), printerName_, portName)
+                        : AddDriverAndPrinter(portName)) {
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(printerName_.data(), &printer_, &access)) printer_ = nullptr;
+  }
+  DWORD needed = 0;
+  std::vector<wchar_t> driverFolder(MAX_PATH);
+  if (GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(driverFolder.data()),
+                                 MAX_PATH * sizeof(wchar_t), &needed)) {
+    plugin_ = LoadLibraryW((std::wstring(driverFolder.data()) + L"\\3\\VELDUI.DLL").c_str());
+  }
+  if (!plugin_) plugin_ = LoadLibraryW((folder_ / "VELDUI.DLL").wstring().c_str());
+}
 
+bool DriverPackage::AddDriverAndPrinter(const std::wstring& portName) {
   const std::wstring driverPath = (folder_ / "VELDCMND.DLL").wstring();
   const std::wstring dataFile = (folder_ / "VELD.DAT").wstring();
   const std::wstring configFile = (folder_ / "VELDUI.DLL").wstring();
@@ -45,33 +66,18 @@ DriverPackage::DriverPackage(const std::wstring& driverName, const PackageOption
   driver.pHelpFile = help.data();
   if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver),
                            APD_COPY_ALL_FILES | APD_COPY_FROM_DIRECTORY)) {
-    return;
+    return false;
   }
-  DWORD needed = 0;
-  std::vector<wchar_t> driverFolder(MAX_PATH);
-  if (GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(driverFolder.data()),
-                                 MAX_PATH * sizeof(wchar_t), &needed)) {
-    plugin_ = LoadLibraryW((std::wstring(driverFolder.data()) + L"\\3\\VELDUI.DLL").c_str());
-  }
-  if (!plugin_) plugin_ = LoadLibraryW(configFile.c_str());
-
-  printerName_ = driverName_ + L" queue " + std::wstring(tag.begin(), tag.end());
-  const std::string port = options.unixPort.empty()
-                               ? rz::harness::ScratchFolderUnix() + "/rz-veldui-" + tag + ".bin"
-                               : options.unixPort;
-  std::wstring portName(port.begin(), port.end());
-  portFile_ = fs::path(rz::harness::ZPathFromUnix(port)).wstring();
   PRINTER_INFO_2W info{};
   info.pPrinterName = printerName_.data();
-  info.pPortName = portName.data();
+  info.pPortName = const_cast<LPWSTR>(portName.c_str());
   info.pDriverName = driverName_.data();
   info.pPrintProcessor = const_cast<LPWSTR>(L"WinPrint");
   info.pDatatype = const_cast<LPWSTR>(L"RAW");
   HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-  if (!added) return;
+  if (!added) return false;
   ClosePrinter(added);
-  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  if (!OpenPrinterW(printerName_.data(), &printer_, &access)) printer_ = nullptr;
+  return true;
 }
 
 DriverPackage::~DriverPackage() {
@@ -81,7 +87,10 @@ DriverPackage::~DriverPackage() {
   }
   if (plugin_) FreeLibrary(plugin_);
   DeleteFileW(win32::PaperFilePath(driverName_).c_str());
-  RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\" + driverName_).c_str());
+  // The key of the driver's settings; its parent only when nothing else lives under it.
+  const std::wstring key = L"Software\\" + driverName_;
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, (key + L"\\PrinterDriverData").c_str());
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str());
   DeletePrinterDriverW(nullptr, nullptr, driverName_.data());
   std::error_code ignored;
   fs::remove_all(folder_, ignored);

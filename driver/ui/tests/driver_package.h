@@ -1,7 +1,8 @@
 #pragma once
-// A Wine printer of the driver package under test: the plug-ins, the data file, the resource
-// library and the INI file installed as a printer driver, and a queue whose port is a file.
-// Driver and queue are removed with the object.
+// A Wine printer of the driver package under test: the package's files (the plug-ins, the data
+// file, the resource library, the INI file and the INF file) in a folder of their own, installed
+// as a printer driver, and a queue whose port is a file. Driver and queue are removed with the
+// object.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,9 +12,16 @@
 
 namespace rz::ui::testing {
 
+// Installs the printer `printer` on `port` from the package's INF file, as an installer does;
+// true when the printer is there afterwards.
+using PackageInstaller = bool (*)(const std::wstring& inf, const std::wstring& printer, const std::wstring& port);
+
 struct PackageOptions {
   std::string unixPort;  // the queue's port, a Unix path; by default a file of the scratch folder
   std::string iniLines;  // added to [DefaultSetting] of the package's VELD.INI
+  // By default the test adds the driver and the printer itself; an installer needs the driver
+  // named as the INF file's model.
+  PackageInstaller installer = nullptr;
 };
 
 class DriverPackage {
@@ -39,6 +47,8 @@ class DriverPackage {
   }
 
  private:
+  // The driver from the package's files and the queue, without an installer.
+  bool AddDriverAndPrinter(const std::wstring& portName);
   std::filesystem::path folder_;
   std::wstring driverName_, printerName_, portFile_;
   HANDLE printer_ = nullptr;

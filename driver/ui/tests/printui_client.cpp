@@ -1,5 +1,6 @@
 #include "printui_client.h"
 
+#include <gtest/gtest.h>
 #include <prsht.h>
 
 #include <filesystem>
@@ -25,13 +26,15 @@ std::wstring LastLine(const std::wstring& path) {
 
 }  // namespace
 
-PrintUiProcess::PrintUiProcess(const std::wstring& command, const std::wstring& printerName) {
+PrintUiProcess::PrintUiProcess(const std::wstring& command, const std::wstring& printerName)
+    : PrintUiProcess(command + L" /n \"" + printerName + L"\"") {}
+
+PrintUiProcess::PrintUiProcess(const std::wstring& arguments) {
   static int runs = 0;
   log_ = harness::BesideProgram(L"printui-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                 std::to_wstring(++runs) + L".log");
   DeleteFileW(log_.c_str());
-  std::wstring line = harness::SystemProgram(L"rundll32.exe") + L" " PRINTUI_STANDIN_PATH L",PrintUIEntry " +
-                      command + L" /n \"" + printerName + L"\"";
+  std::wstring line = harness::SystemProgram(L"rundll32.exe") + L" " PRINTUI_STANDIN_PATH L",PrintUIEntry " + arguments;
   // The stand-in in place of Wine's own printui.dll, as the installer's tests load it.
   SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"printui=n");
   SetEnvironmentVariableW(L"RZ_PRINTUI_LOG", log_.c_str());
@@ -77,8 +80,19 @@ void PrintUiProcess::Select(int index) const { SendMessageW(sheet_, PSM_SETCURSE
 
 std::wstring PrintUiProcess::Ok() {
   PostMessageW(sheet_, PSM_PRESSBUTTON, PSBTN_OK, 0);
+  return Outcome();
+}
+
+std::wstring PrintUiProcess::Outcome() {
   if (WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0) return L"still open";
   return LastLine(log_);
+}
+
+bool InstallThroughPrintUi(const std::wstring& inf, const std::wstring& printer, const std::wstring& port) {
+  PrintUiProcess install(L"/if /b \"" + printer + L"\" /f \"" + inf + L"\" /r \"" + port + L"\" /m \"RZ240\"");
+  const std::wstring outcome = install.Outcome();
+  if (outcome != L"added") ADD_FAILURE() << "printui /if: " << std::string(outcome.begin(), outcome.end());
+  return outcome == L"added";
 }
 
 }  // namespace rz::ui::testing

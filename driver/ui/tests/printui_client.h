@@ -12,6 +12,8 @@ class PrintUiProcess {
  public:
   // `command` is "/e" (printing preferences) or "/p" (printer properties).
   PrintUiProcess(const std::wstring& command, const std::wstring& printerName);
+  // PrintUIEntry with these arguments.
+  explicit PrintUiProcess(const std::wstring& arguments);
   ~PrintUiProcess();
   PrintUiProcess(const PrintUiProcess&) = delete;
   PrintUiProcess& operator=(const PrintUiProcess&) = delete;
@@ -22,6 +24,8 @@ class PrintUiProcess {
   void Select(int index) const;
   // Presses OK of the sheet and waits for the process to end; the stand-in's outcome line.
   std::wstring Ok();
+  // Waits for the process to end; the stand-in's outcome line, "still open" when it runs on.
+  std::wstring Outcome();
 
  private:
   HWND Find(bool (*wanted)(HWND, HWND), HWND besides) const;
@@ -29,5 +33,8 @@ class PrintUiProcess {
   std::wstring log_;
   HWND sheet_ = nullptr;
 };
+
+// printui /if as the installer starts it: the printer from the package's INF file, model RZ240.
+bool InstallThroughPrintUi(const std::wstring& inf, const std::wstring& printer, const std::wstring& port);
 
 }  // namespace rz::ui::testing

@@ -1,4 +1,5 @@
-// As a person does it, on a printer of the driver package whose port is the printer simulator:
+// As a person does it, on a printer that printui installed from the driver package's INF file,
+// whose port is the printer simulator:
 // printui's printer properties (through Wine's compstui) make a custom paper on the Custom paper
 // page and send it to the printer; printui's printing preferences choose it on the Paper page;
 // a job rendered with the DEVMODE the preferences stored carries its layout to the printer.
@@ -26,7 +27,7 @@
 namespace rz::ui::testing {
 namespace {
 
-constexpr wchar_t kDriver[] = L"RZ240 printui client";
+constexpr wchar_t kDriver[] = L"RZ240";  // the model of the package's INF file
 constexpr uint32_t kPaperCommand = 0x40000000;
 
 class PrintUiClientTest : public harness::SimulatorTest {
@@ -34,8 +35,10 @@ class PrintUiClientTest : public harness::SimulatorTest {
   void SetUp() override {
     SimulatorTest::SetUp();
     RemovePaperFile(kDriver);
-    // The package set up to send each job's paper layout; its queue prints to the simulator.
-    package = std::make_unique<DriverPackage>(kDriver, PackageOptions{sim.LinkPath(), "PaperCommand=true\r\n"});
+    // The package, set up to send each job's paper layout, installed by printui from its INF
+    // file; its queue prints to the simulator.
+    package = std::make_unique<DriverPackage>(
+        kDriver, PackageOptions{sim.LinkPath(), "PaperCommand=true\r\n", InstallThroughPrintUi});
     ASSERT_TRUE(package->Installed()) << GetLastError();
   }
   void TearDown() override {
@@ -62,7 +65,31 @@ class PrintUiClientTest : public harness::SimulatorTest {
   std::unique_ptr<DriverPackage> package;
 };
 
+// The file names (without folders) of the printer's driver: driver, data, configuration and
+// help file, then the dependent files.
+std::vector<std::wstring> DriverFiles(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> bytes(needed);
+  if (needed == 0 || !GetPrinterDriverW(printer, nullptr, 3, bytes.data(), needed, &needed)) return {};
+  const auto& info = *reinterpret_cast<const DRIVER_INFO_3W*>(bytes.data());
+  const auto name = [](const wchar_t* path) {
+    const std::wstring text = path ? path : L"";
+    return text.substr(text.find_last_of(L'\\') + 1);
+  };
+  std::vector<std::wstring> files{name(info.pDriverPath), name(info.pDataFile), name(info.pConfigFile),
+                                  name(info.pHelpFile)};
+  for (const wchar_t* file = info.pDependentFiles; file && *file; file += wcslen(file) + 1) {
+    files.push_back(name(file));
+  }
+  return files;
+}
+
 TEST_F(PrintUiClientTest, CustomPaperMadeInPropertiesReachesThePrinterAndPrintsFromThePreferences) {
+  EXPECT_EQ(DriverFiles(package->Printer()),
+            (std::vector<std::wstring>{L"VELDCMND.DLL", L"VELD.DAT", L"VELDUI.DLL", L"VELD.CHM",
+                                       L"VELDURES.DLL", L"VELD.INI"}))
+      << "the driver as the INF file lists it";
   driver::CustomPaper paper{};
   {
     harness::MessageBoxAnswers boxes;  // answered in printui's process through the box seam

@@ -1,9 +1,9 @@
 // printui.dll stand-in: PrintUIEntryW for "/if" (install a printer from an INF file), "/e"
 // (printing preferences) and "/p" (printer properties) of the printer named by /n. Test
-// equipment only. "/if" parses /b (printer name), /f (INF file), /r (port) and /m (model), needs
-// the INF file and adds the printer on the port with a driver entry named after the model. Each
-// call appends the command line of its process and its outcome to the file named by
-// RZ_PRINTUI_LOG.
+// equipment only. "/if" parses /b (printer name), /f (INF file), /r (port) and /m (model),
+// installs the model's driver package as the INF file lists it and adds the printer on the port
+// with that driver. Each call appends the command line of its process and its outcome to the
+// file named by RZ_PRINTUI_LOG.
 #include <windows.h>
 #include <shellapi.h>
 #include <winspool.h>
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "printer_sheets.h"
-#include "standin_printer_driver.h"
+#include "inf_driver.h"
 
 namespace {
 
@@ -55,8 +55,11 @@ std::map<std::wstring, std::wstring> Switches(const wchar_t* commandLine) {
   return switches;
 }
 
-bool AddStandinPrinter(const std::wstring& name, const std::wstring& port, const std::wstring& model) {
-  if (!rz::standins::InstallStandinPrinterDriver(model.c_str())) return false;
+// The model's driver from the INF file, then the printer on the port; the outcome line.
+std::wstring AddPrinterFromInf(const std::wstring& name, const std::wstring& inf, const std::wstring& port,
+                               const std::wstring& model) {
+  std::wstring error;
+  if (!rz::standins::InstallDriverFromInf(inf, model, error)) return L"refused: " + error;
   PRINTER_INFO_2W info{};
   info.pPrinterName = const_cast<LPWSTR>(name.c_str());
   info.pPortName = const_cast<LPWSTR>(port.c_str());
@@ -64,9 +67,9 @@ bool AddStandinPrinter(const std::wstring& name, const std::wstring& port, const
   info.pPrintProcessor = const_cast<LPWSTR>(L"WinPrint");
   info.pDatatype = const_cast<LPWSTR>(L"RAW");
   HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-  if (printer == nullptr) return false;
+  if (printer == nullptr) return L"refused: AddPrinter " + std::to_wstring(GetLastError());
   ClosePrinter(printer);
-  return true;
+  return L"added";
 }
 
 }  // namespace
@@ -83,9 +86,5 @@ extern "C" __declspec(dllexport) void CALLBACK PrintUIEntryW(HWND, HINSTANCE, LP
     Record(L"refused: switches");
     return;
   }
-  if (GetFileAttributesW(switches[L"/f"].c_str()) == INVALID_FILE_ATTRIBUTES) {
-    Record(L"refused: no INF file " + switches[L"/f"]);
-    return;
-  }
-  Record(AddStandinPrinter(switches[L"/b"], switches[L"/r"], switches[L"/m"]) ? L"added" : L"refused: AddPrinter");
+  Record(AddPrinterFromInf(switches[L"/b"], switches[L"/f"], switches[L"/r"], switches[L"/m"]));
 }
