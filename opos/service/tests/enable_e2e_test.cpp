@@ -83,11 +83,16 @@ TEST_F(EnableOnSimulatorTest, PoweredOffPrinterIsNoHardwareAndLeavesTheDeviceCla
 }
 
 // With the recovery off, the initialise command is the enable's first request that waits for
-// its process-id answer: held back, it times the enable out.
+// its process-id answer: held back, it times the enable out. The printer is made known under
+// the usual send time-out; only the held answer meets the short one.
 TEST_F(EnableOnSimulatorTest, InitialiseCommandWithoutAnswerTimesTheEnableOutWithThePortClosed) {
-  OpenOnSimulator("5000", "1000", {{"ErrorRecoveryMode", "0"}});
+  OpenOnSimulator("5000", "10000", {{"ErrorRecoveryMode", "0"}});
   ASSERT_EQ(Enable(1), OPOS_SUCCESS);
   ASSERT_EQ(Enable(0), OPOS_SUCCESS);
+  ASSERT_EQ(printer->Close(), OPOS_SUCCESS);
+  ASSERT_TRUE(win32::WriteStringValue(HKEY_LOCAL_MACHINE, key->KeyPath(), "SendTimeout", "1000"));
+  ASSERT_EQ(printer->OpenService("POSPrinter", key->DeviceName(), control), OPOS_SUCCESS);
+  ASSERT_EQ(printer->ClaimDevice(1000), OPOS_SUCCESS);
   ASSERT_EQ(sim.Control("answers hold process-id"), "OK");
   ASSERT_EQ(sim.Control("clear"), "OK");
   EXPECT_EQ(Enable(1), OPOS_E_TIMEOUT);
