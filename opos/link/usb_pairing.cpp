@@ -6,6 +6,7 @@
 
 #include "opos/link/decimal_text.h"
 #include "opos/link/link_log.h"
+#include "opos/link/reset_answer_match.h"
 #include "ports/overlapped_io.h"
 #include "opos/link/serial_number_reader.h"
 #include "opos/link/usb_printer_match.h"
@@ -187,14 +188,15 @@ int UsbPairing::ResetAndDownload(HANDLE& handle, const std::string& serialNumber
 }
 
 bool UsbPairing::ReadUntilReset3Answer(HANDLE handle) {
-  static constexpr std::uint8_t kAnswer[] = {0x3B, 0x33, 0x00};
+  // One match across the reads: the answer may come split over two of them.
+  AnswerMatch answer = Reset3AnswerMatch();
   for (int pass = 0; pass < port_.Reset3AnswerReads(); ++pass) {
     Sleep(500);
     std::vector<std::uint8_t> buffer(kReadChunk);
     const ports::IoOutcome read = ports::ReadOverlapped(handle, buffer.data(), kReadChunk, kUsbReadWaitMs);
     if (!read.Done()) return false;
-    const auto end = buffer.begin() + read.bytes;
-    if (std::search(buffer.begin(), end, std::begin(kAnswer), std::end(kAnswer)) != end) return true;
+    for (DWORD i = 0; i < read.bytes && !answer.Complete(); ++i) answer.Feed(buffer[i]);
+    if (answer.Complete()) return true;
   }
   return false;
 }
