@@ -14,6 +14,7 @@ namespace {
 
 // The worker's request for a message box on the dialog's thread: wParam the icon, lParam the text.
 constexpr UINT kTellMessage = WM_APP + 1;
+constexpr UINT kSearchEndedMessage = WM_APP + 2;
 constexpr char kUnsetting[] = "Unsetting";
 
 }  // namespace
@@ -110,11 +111,9 @@ void CSearchLan::Tell(const char* text, UINT icon) const {
   SendMessageA(Window(), kTellMessage, icon, reinterpret_cast<LPARAM>(text));
 }
 
-void CSearchLan::EnableAfterSearch() {
-  searching_ = false;
-  Enable(IDOK, true);
-  Enable(IDCANCEL, true);
-}
+// Posted, not done here: a click taken while the worker waited on the dialog's thread could
+// otherwise start a new search that waits for this worker.
+void CSearchLan::EnableAfterSearch() { PostMessageA(Window(), kSearchEndedMessage, 0, 0); }
 
 void CSearchLan::WaitForSearch() {
   if (worker_ == nullptr) return;
@@ -124,6 +123,12 @@ void CSearchLan::WaitForSearch() {
 }
 
 bool CSearchLan::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kSearchEndedMessage) {
+    searching_ = false;
+    Enable(IDOK, true);
+    Enable(IDCANCEL, true);
+    return true;
+  }
   if (message == kTellMessage) {
     Message(reinterpret_cast<const char*>(lParam), context_.title, static_cast<UINT>(wParam));
     return true;

@@ -34,7 +34,7 @@ class CSearchLan : public ModalDialog {
   void ListFoundPrinters(const std::vector<FoundPrinter>& printers);
   // Shows a box on the dialog's thread, from either thread.
   void Tell(const char* text, UINT icon) const;
-  void EnableAfterSearch();
+  void EnableAfterSearch();  // posts the end of the search to the dialog's thread
 
   void OnRowChosen(int row);
   void OnPrinterSetting();
