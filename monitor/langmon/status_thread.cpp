@@ -62,8 +62,10 @@ bool CancelOnRequest(PortContext& port, int code) {
   return true;
 }
 
-// One read of the printer's answer, with the port kind's retries. Empty: nothing came.
-// False when the read failed.
+// One read of the printer's answer, with the port kind's retries. Empty: nothing came. False
+// when the read failed. A parallel port that brings nothing is asked once more; still nothing is
+// a printer with nothing to say, as on the other ports, not a failure: a healthy printer is
+// quiet between status changes, and counting its silence would fail every job.
 bool ReadOnce(PortContext& port, std::vector<std::uint8_t>& data, DWORD& error) {
   data.assign(kReceiveSize, 0);
   DWORD got = 0;
@@ -72,10 +74,6 @@ bool ReadOnce(PortContext& port, std::vector<std::uint8_t>& data, DWORD& error) 
   if (ok && got == 0 && port.kind == PortKind::kLpt) {
     Sleep(kReadRetryMs);
     ok = ReadFromPort(port, data.data(), kReceiveSize, &got);
-    if (ok && got == 0) {
-      SetLastError(ERROR_NO_DATA);
-      ok = FALSE;
-    }
   }
   error = ok ? ERROR_SUCCESS : GetLastError();
   data.resize(ok ? got : 0);

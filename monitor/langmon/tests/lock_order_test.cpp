@@ -17,7 +17,7 @@ using standins::LimitedWaits;
 class LockOrderTest : public SimulatorPortTest {
  protected:
   // Only the idle poll's real-time requests ask the printer between jobs.
-  rz::harness::SimulatorProcess::Options SimulatorOptions() const override { return {"serial", {"--asb", "off"}, ""}; }
+  bool AutomaticStatus() const override { return false; }
 
   void SetUp() override {
     SimulatorPortTest::SetUp();

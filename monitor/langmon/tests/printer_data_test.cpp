@@ -41,7 +41,9 @@ class PrinterDataFromPortTest : public SimulatorPortTest {
 
 std::string Text(const Bytes& bytes, std::size_t from) { return std::string(bytes.begin() + from, bytes.end()); }
 
-TEST_F(PrinterDataFromPortTest, ReadFixAnswersTheFixedValues) {
+using PrinterDataOnEachLinkTest = OnEachLink<PrinterDataFromPortTest>;
+
+TEST_P(PrinterDataOnEachLinkTest, ReadFixAnswersTheFixedValues) {
   const Answer answer = Ask(L"READFIX");
   ASSERT_TRUE(answer.ok) << answer.error;
   ASSERT_GE(answer.bytes.size(), 3u);
@@ -50,7 +52,7 @@ TEST_F(PrinterDataFromPortTest, ReadFixAnswersTheFixedValues) {
   EXPECT_EQ(Text(answer.bytes, 2), std::string("RZ240 Firmware Version (010203)") + '\0');
 }
 
-TEST_F(PrinterDataFromPortTest, PaperInformationFollowsTheResetForSettings) {
+TEST_P(PrinterDataOnEachLinkTest, PaperInformationFollowsTheResetForSettings) {
   const Answer answer = Ask(L"PaperInformation");
   ASSERT_TRUE(answer.ok) << answer.error;
   ASSERT_GT(answer.bytes.size(), 14u);
@@ -60,6 +62,9 @@ TEST_F(PrinterDataFromPortTest, PaperInformationFollowsTheResetForSettings) {
   const std::string commands = sim.RecordedCommands();
   EXPECT_LT(commands.find("RESET3"), commands.rfind("fn=50")) << commands;
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, PrinterDataOnEachLinkTest, ::testing::Values(Link::kCom, Link::kUsb, Link::kLpt),
+                         LinkName);
 
 TEST_F(PrinterDataFromPortTest, SendDataAnswersTheWriteResult) {
   const Bytes feed = {0x1B, 0x64, 0x02};

@@ -1,5 +1,5 @@
 // The printer's status read back through ZENQLM: the job's status thread and the idle poll,
-// against the printer simulator behind a COM port.
+// against the printer simulator behind a COM port, a USB printer path or an LPT port.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +29,9 @@ class StatusReadingTest : public SimulatorPortTest {
   DWORD QueueStatus() { return rig.Queue().QueueStatus(rig.Printer()); }
 };
 
-TEST_F(StatusReadingTest, CoverOpenedMidJobHoldsTheJobUntilItIsClosed) {
+using StatusOnEachLinkTest = OnEachLink<StatusReadingTest>;
+
+TEST_P(StatusOnEachLinkTest, CoverOpenedMidJobHoldsTheJobUntilItIsClosed) {
   // Enough data that the printer's input and the line fill up while the cover is open.
   const Bytes data = ReceiptText(400000);
   auto job = std::async(std::launch::async,
@@ -51,6 +53,21 @@ TEST_F(StatusReadingTest, CoverOpenedMidJobHoldsTheJobUntilItIsClosed) {
   EXPECT_TRUE(WaitUntil([&] { return Received() >= data.size(); }, 60000));
   EXPECT_TRUE(WithoutStatusRequests(ReceivedBytes()) == data) << "byte for byte";
 }
+
+// Between status changes the printer sends nothing: the job prints as it comes.
+TEST_P(StatusOnEachLinkTest, AQuietPrinterPrintsTheJobWithoutARestart) {
+  const Bytes data = ReceiptText(6000);
+  const auto run = rig.Spooler().Print(port, rig.Printer(), L"Quiet receipt", data);
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.restarts, 0);
+  EXPECT_EQ(run.accepted, data.size());
+  EXPECT_EQ(BlockStatus(), 0);
+  EXPECT_EQ(QueueStatus(), 0u);
+  EXPECT_TRUE(WaitUntil([&] { return Received() >= data.size(); }, 60000));
+  EXPECT_TRUE(WithoutStatusRequests(ReceivedBytes()) == data) << "byte for byte";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, StatusOnEachLinkTest, ::testing::Values(Link::kCom, Link::kUsb, Link::kLpt), LinkName);
 
 TEST_F(StatusReadingTest, ThreeFailedWritesAreACommunicationErrorThatRestartsTheJobOnce) {
   const Bytes data = ReceiptText(3000);
@@ -109,7 +126,7 @@ void RequestCancel(monitor::StatusBlock& block, const std::string& document) {
   monitor::SetField(block.documentName, document);
 }
 
-TEST_F(StatusReadingTest, CancelOfTheTrackedJobDeletesItResetsThePrinterAndClearsItsNames) {
+TEST_P(StatusOnEachLinkTest, CancelOfTheTrackedJobDeletesItResetsThePrinterAndClearsItsNames) {
   const DWORD job = rig.Queue().Submit(rig.Printer(), L"Receipt 9", L"dora");
   ASSERT_TRUE(rig.Spooler().StartDoc(port, rig.Printer(), job, L"Receipt 9"));
   EXPECT_EQ(rig.Spooler().Write(port, job, ReceiptText(1000)), 1000u);
@@ -130,20 +147,25 @@ TEST_F(StatusReadingTest, CancelOfTheTrackedJobDeletesItResetsThePrinterAndClear
   EXPECT_TRUE(rig.Spooler().EndDoc(port));
   rig.Queue().Remove(job);
 
-  const Bytes reset = {0x1B, 0x3D, 0x02, 'R', 'E', 'S', 'E', 'T', 0x1B, 0x3D, 0x03};
+  // A USB printer gets the reset for settings, which does not restart it.
+  const Bytes reset = GetParam() == Link::kUsb
+                          ? Bytes{0x1B, 0x3D, 0x02, 'R', 'E', 'S', 'E', 'T', '3', 0x1B, 0x3D, 0x03}
+                          : Bytes{0x1B, 0x3D, 0x02, 'R', 'E', 'S', 'E', 'T', 0x1B, 0x3D, 0x03};
   EXPECT_TRUE(WaitUntil([&] {
     const Bytes sent = ReceivedBytes();
     return std::search(sent.begin(), sent.end(), reset.begin(), reset.end()) != sent.end();
-  })) << "RESET sent";
+  })) << "reset sent";
 }
 
 class IdleStatusTest : public StatusReadingTest {
  protected:
   // Only the idle poll's real-time requests tell the status.
-  rz::harness::SimulatorProcess::Options SimulatorOptions() const override { return {"serial", {"--asb", "off"}, ""}; }
+  bool AutomaticStatus() const override { return false; }
 };
 
-TEST_F(IdleStatusTest, PaperEndWhileIdleIsPolledWithDleEot) {
+using IdleStatusOnEachLinkTest = OnEachLink<IdleStatusTest>;
+
+TEST_P(IdleStatusOnEachLinkTest, PaperEndWhileIdleIsPolledWithDleEot) {
   ASSERT_EQ(sim.Control("paper end"), "OK");
   ASSERT_TRUE(WaitUntil([&] { return BlockStatus() == monitor::kStatusPaperEnd; }, 30000)) << BlockStatus();
   EXPECT_EQ(QueueStatus(), kPaperEndBits);
@@ -156,6 +178,9 @@ TEST_F(IdleStatusTest, PaperEndWhileIdleIsPolledWithDleEot) {
   ASSERT_EQ(sim.Control("paper ok"), "OK");
   EXPECT_TRUE(WaitUntil([&] { return BlockStatus() == monitor::kStatusOnline && QueueStatus() == 0; }, 30000));
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, IdleStatusOnEachLinkTest, ::testing::Values(Link::kCom, Link::kUsb, Link::kLpt),
+                         LinkName);
 
 TEST_F(IdleStatusTest, ACancelRequestWhileNoJobIsTrackedIsClearedByTheWatcher) {
   rig.ChangeBlock([](monitor::StatusBlock& block, const std::string&) {

@@ -2,7 +2,16 @@
 
 #include "simulator_line.h"
 
+#include <cstring>
+#include <cwchar>
+
 namespace rz::standins {
+
+// IEEE 1284 modes of a parallel port: Centronics writes, nibble reads.
+constexpr USHORT kCentronics = 0x0001;
+constexpr USHORT kNibble = 0x0004;
+constexpr DWORD kIoctlIeee1284GetMode = 0x160014;
+constexpr DWORD kIoctlIeee1284Negotiate = 0x160018;
 
 struct PortMonitorStandin::OpenPort {
   PortMonitorStandin* owner;
@@ -10,11 +19,28 @@ struct PortMonitorStandin::OpenPort {
   Route route;
   HANDLE file;
   bool inQuery = false;
+  // A freshly opened parallel port has negotiated no reverse mode yet.
+  USHORT readMode = 0;
+  USHORT writeMode = kCentronics;
+  // The time-outs last set through SetPortTimeOuts: a USB port keeps them from device to device.
+  bool timeoutsSet = false;
+  COMMTIMEOUTS timeouts{};
 };
 
 namespace {
 
-bool IsDevice(const std::wstring& path) { return path.rfind(L"\\\\.\\", 0) == 0; }
+bool IsDevice(const std::wstring& path) {
+  return path.rfind(L"\\\\.\\", 0) == 0 || path.rfind(L"\\\\?\\", 0) == 0;
+}
+
+bool HasPrefix(const std::wstring& name, const wchar_t* prefix) {
+  return _wcsnicmp(name.c_str(), prefix, wcslen(prefix)) == 0;
+}
+bool IsParallel(const std::wstring& portName) { return HasPrefix(portName, L"LPT"); }
+// A USB port monitor opens the printer's device for each job, not when the port is opened.
+bool OpensPerJob(const std::wstring& portName, const PortMonitorStandin::Route& route) {
+  return HasPrefix(portName, L"USB") && IsDevice(route.path);
+}
 
 HANDLE OpenRoute(const std::wstring& path) {
   if (!IsDevice(path)) {
@@ -78,15 +104,39 @@ BOOL WINAPI PortMonitorStandin::Open(HANDLE monitor, LPWSTR name, PHANDLE handle
     }
     route = it->second;
   }
-  HANDLE file = OpenRoute(route.path);
-  if (file == INVALID_HANDLE_VALUE) return FALSE;
+  HANDLE file = OpensPerJob(name, route) ? INVALID_HANDLE_VALUE : OpenRoute(route.path);
+  if (file == INVALID_HANDLE_VALUE && !OpensPerJob(name, route)) return FALSE;
   *handle = new OpenPort{self, name, route, file};
   self->Note(name, [](PortRecord& r) { ++r.opens; });
   return TRUE;
 }
 
+// A USB printer unplugged (or switched off) takes its device away: the handle's reads and
+// writes then fail instead of waiting for data that cannot come.
+bool PortMonitorStandin::DeviceGone(const OpenPort& port) {
+  if (!OpensPerJob(port.name, port.route)) return false;
+  HANDLE device = CreateFileW(port.route.path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+  if (device == INVALID_HANDLE_VALUE) return true;
+  CloseHandle(device);
+  return false;
+}
+
+bool PortMonitorStandin::ReopenDevice(OpenPort& port) {
+  if (port.file != INVALID_HANDLE_VALUE) CloseHandle(port.file);
+  port.file = OpenRoute(port.route.path);
+  if (port.file == INVALID_HANDLE_VALUE) return false;
+  if (port.timeoutsSet) SetCommTimeouts(port.file, &port.timeouts);
+  port.owner->Note(port.name, [](PortRecord& r) { ++r.deviceOpens; });
+  return true;
+}
+
 BOOL WINAPI PortMonitorStandin::StartDoc(HANDLE handle, LPWSTR, DWORD, DWORD level, LPBYTE) {
   auto* port = static_cast<OpenPort*>(handle);
+  if (OpensPerJob(port->name, port->route) && !ReopenDevice(*port)) {
+    SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+    return FALSE;
+  }
   if (level == 0) {
     if (!IsDevice(port->route.path)) {
       SetLastError(ERROR_NOT_SUPPORTED);
@@ -116,8 +166,12 @@ BOOL WINAPI PortMonitorStandin::Write(HANDLE handle, LPBYTE buffer, DWORD size, 
     SetLastError(ERROR_TIMEOUT);
     return FALSE;
   }
-  const BOOL ok = WriteFile(port->file, buffer, size, written, nullptr);
-  const DWORD error = GetLastError();
+  BOOL ok = WriteFile(port->file, buffer, size, written, nullptr);
+  DWORD error = GetLastError();
+  if (*written < size && DeviceGone(*port)) {
+    ok = FALSE;
+    error = ERROR_DEVICE_NOT_CONNECTED;
+  }
   port->owner->Note(port->name, [&](PortRecord& r) { r.written.insert(r.written.end(), buffer, buffer + *written); });
   SetLastError(error);
   return ok;
@@ -132,7 +186,12 @@ BOOL WINAPI PortMonitorStandin::Read(HANDLE handle, LPBYTE buffer, DWORD size, L
     self.readsReleased_.wait(lock, [&] { return !self.holdReads_[port->name]; });
     --self.heldReads_[port->name];
   }
-  return ReadFile(port->file, buffer, size, read, nullptr);
+  const BOOL ok = ReadFile(port->file, buffer, size, read, nullptr);
+  if (*read == 0 && DeviceGone(*port)) {
+    SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+    return FALSE;
+  }
+  return ok;
 }
 
 void PortMonitorStandin::HoldReads(const std::wstring& portName, bool hold) {
@@ -162,23 +221,66 @@ BOOL WINAPI PortMonitorStandin::EndDoc(HANDLE handle) {
 
 BOOL WINAPI PortMonitorStandin::Close(HANDLE handle) {
   auto* port = static_cast<OpenPort*>(handle);
-  CloseHandle(port->file);
+  if (port->file != INVALID_HANDLE_VALUE) CloseHandle(port->file);
   port->owner->Note(port->name, [](PortRecord& r) { ++r.closes; });
   delete port;
   return TRUE;
 }
 
+// The parallel port driver's answers to the IEEE 1284 mode requests: the current modes, and a
+// negotiation that settles on the best asked-for mode the port has.
+BOOL PortMonitorStandin::Ieee1284(OpenPort& port, DWORD control, LPWSTR in, DWORD inSize, LPWSTR out,
+                                  DWORD outSize, LPDWORD returned) {
+  USHORT masks[2] = {};
+  *returned = 0;
+  if (control == kIoctlIeee1284GetMode) {
+    if (!out || outSize < sizeof masks) {
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return FALSE;
+    }
+    masks[0] = port.readMode;
+    masks[1] = port.writeMode;
+    std::memcpy(out, masks, sizeof masks);
+    *returned = sizeof masks;
+    port.owner->Note(port.name, [](PortRecord& r) { ++r.modeRequests; });
+    return TRUE;
+  }
+  if (!in || inSize < sizeof masks) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::memcpy(masks, in, sizeof masks);
+  port.owner->Note(port.name, [&](PortRecord& r) { r.negotiations.emplace_back(masks[0], masks[1]); });
+  port.readMode = masks[0] & kNibble;
+  port.writeMode = kCentronics;
+  if (out && outSize >= sizeof masks) {
+    const USHORT settled[2] = {port.readMode, port.writeMode};
+    std::memcpy(out, settled, sizeof settled);
+    *returned = sizeof settled;
+  }
+  return TRUE;
+}
+
 BOOL WINAPI PortMonitorStandin::GetPrinterData(HANDLE handle, DWORD control, LPWSTR, LPWSTR in, DWORD inSize,
                                                LPWSTR out, DWORD outSize, LPDWORD returned) {
+  auto* port = static_cast<OpenPort*>(handle);
   if (control == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return DeviceIoControl(static_cast<OpenPort*>(handle)->file, control, in, inSize, out, outSize, returned, nullptr);
+  if (IsParallel(port->name) && (control == kIoctlIeee1284GetMode || control == kIoctlIeee1284Negotiate)) {
+    return Ieee1284(*port, control, in, inSize, out, outSize, returned);
+  }
+  return DeviceIoControl(port->file, control, in, inSize, out, outSize, returned, nullptr);
 }
 
 BOOL WINAPI PortMonitorStandin::SetTimeouts(HANDLE handle, LPCOMMTIMEOUTS timeouts, DWORD) {
-  return SetCommTimeouts(static_cast<OpenPort*>(handle)->file, timeouts);
+  auto* port = static_cast<OpenPort*>(handle);
+  if (timeouts) {
+    port->timeoutsSet = true;
+    port->timeouts = *timeouts;
+  }
+  return SetCommTimeouts(port->file, timeouts);
 }
 
 }  // namespace rz::standins

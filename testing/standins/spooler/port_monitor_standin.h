@@ -7,18 +7,22 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rz::standins {
 
 // The port monitor below the language monitor: a MONITOR2 whose ports are routed to Win32
-// devices or files (a COM port of the prefix that the printer simulator serves, or a file).
-// Control codes of GetPrinterDataFromPort go to DeviceIoControl, SetPortTimeOuts to
-// SetCommTimeouts, as a system port monitor does.
+// devices or files (a COM, LPT or USB port of the prefix that the printer simulator serves, or a
+// file). Control codes of GetPrinterDataFromPort go to DeviceIoControl, SetPortTimeOuts to
+// SetCommTimeouts, as a system port monitor does. It also plays the drivers below where the
+// prefix's terminal cannot: an LPT port answers the IEEE 1284 mode requests of a parallel port
+// (nibble reads, Centronics writes), and a USB port opens its device at each StartDocPort, as
+// a USB port monitor does, so that a printer plugged in again is found.
 class PortMonitorStandin {
  public:
   struct Route {
-    std::wstring path;          // "\\\\.\\COM23" or a file path
+    std::wstring path;          // "\\\\.\\COM23", "\\\\?\\usb#...", or a file path
     bool failStartDoc = false;  // StartDocPort answers FALSE (ERROR_NOT_READY)
   };
 
@@ -27,6 +31,9 @@ class PortMonitorStandin {
   struct PortRecord {
     int opens = 0, startDocs = 0, endDocs = 0, closes = 0, queries = 0;
     std::vector<unsigned char> written;
+    int modeRequests = 0;                 // IEEE 1284 mode asked for (LPT)
+    std::vector<std::pair<USHORT, USHORT>> negotiations;  // read and write masks, in order (LPT)
+    int deviceOpens = 0;                  // the device opened at a StartDocPort (USB)
   };
 
   PortMonitorStandin();
@@ -59,6 +66,11 @@ class PortMonitorStandin {
   static BOOL WINAPI GetPrinterData(HANDLE port, DWORD control, LPWSTR valueName, LPWSTR in, DWORD inSize,
                                     LPWSTR out, DWORD outSize, LPDWORD returned);
   static BOOL WINAPI SetTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts, DWORD reserved);
+
+  static BOOL Ieee1284(OpenPort& port, DWORD control, LPWSTR in, DWORD inSize, LPWSTR out, DWORD outSize,
+                       LPDWORD returned);
+  static bool ReopenDevice(OpenPort& port);
+  static bool DeviceGone(const OpenPort& port);
 
   template <typename Fn>
   void Note(const std::wstring& portName, Fn fn);
