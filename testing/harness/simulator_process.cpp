@@ -217,13 +217,15 @@ std::string FileText(const std::string& path) {
 
 }  // namespace
 
+// Without the paper picture: drawing it keeps the simulator from answering anything else,
+// pings included, for seconds on a busy machine.
 std::string SimulatorProcess::RecordedCommands() const {
-  Control("record");
+  Control("record data");
   return FileText(recordDirWin_ + "\\commands.txt");
 }
 
 std::string SimulatorProcess::ReceivedBytes() const {
-  Control("record");
+  Control("record data");
   return FileText(recordDirWin_ + "\\received.bin");
 }
 

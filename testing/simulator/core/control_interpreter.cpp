@@ -158,10 +158,10 @@ Reply StoredLayoutCommand(Printer& p) {
 
 }  // namespace
 
-std::string ControlInterpreter::WriteRecord() {
+std::string ControlInterpreter::WriteRecord(RecordParts parts) {
   if (!recordFolder_) return "no record folder (start with --record DIR)";
   std::string error;
-  return WriteRecordFiles(printer_, *recordFolder_, error) ? std::string() : error;
+  return WriteRecordFiles(printer_, *recordFolder_, error, parts) ? std::string() : error;
 }
 
 ControlInterpreter::Reply ControlInterpreter::Execute(std::string_view line) {
@@ -205,7 +205,12 @@ ControlInterpreter::Reply ControlInterpreter::Execute(std::string_view line) {
       {"stored-value", [&](const Words& a) { return StoredValueCommand(p, a); }},
       {"stored-layout", [&](const Words&) { return StoredLayoutCommand(p); }},
       {"clear", [&](const Words&) { p.ClearRecord(); return Ok(); }},
-      {"record", [&](const Words&) { const std::string e = WriteRecord(); return e.empty() ? Ok() : Err(e); }},
+      {"record",
+       [&](const Words& a) {
+         if (a.size() > 2 || (a.size() == 2 && a[1] != "data")) return Err("usage: record [data]");
+         const std::string e = WriteRecord(a.size() == 2 ? RecordParts::kData : RecordParts::kAll);
+         return e.empty() ? Ok() : Err(e);
+       }},
       {"quit", [&](const Words&) { WriteRecord(); return Reply{"OK", true}; }},
   };
   const auto it = commands.find(w[0]);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "printer.h"
+#include "record_files.h"
 
 namespace rzsim {
 
@@ -23,7 +24,7 @@ class ControlInterpreter {
   // The printer's TCP port as `tcp-port` reports it (0: none).
   void SetTcpPort(int port) { tcpPort_ = port; }
   // Writes the record files when a record folder was given; "" or the reason it failed.
-  std::string WriteRecord();
+  std::string WriteRecord(RecordParts parts = RecordParts::kAll);
 
  private:
   Printer& printer_;

@@ -6,7 +6,8 @@
 
 namespace rzsim {
 
-bool WriteRecordFiles(const Printer& printer, const std::filesystem::path& folder, std::string& error) {
+bool WriteRecordFiles(const Printer& printer, const std::filesystem::path& folder, std::string& error,
+                      RecordParts parts) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const Record& record = printer.GetRecord();
@@ -21,6 +22,7 @@ bool WriteRecordFiles(const Printer& printer, const std::filesystem::path& folde
       return false;
     }
   }
+  if (parts == RecordParts::kData) return true;
   return WritePaperPng(printer.GetPaper(), (folder / "paper.png").string(), error);
 }
 

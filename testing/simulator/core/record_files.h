@@ -7,7 +7,10 @@
 
 namespace rzsim {
 
+enum class RecordParts { kAll, kData };  // kData: the bytes and the commands, not the paper
+
 // Creates the folder when needed; false with `error` set when a file cannot be written.
-bool WriteRecordFiles(const Printer& printer, const std::filesystem::path& folder, std::string& error);
+bool WriteRecordFiles(const Printer& printer, const std::filesystem::path& folder, std::string& error,
+                      RecordParts parts = RecordParts::kAll);
 
 }  // namespace rzsim

@@ -166,6 +166,12 @@ TEST(Control, RecordCountsClearAndFiles) {
   EXPECT_EQ(control.Execute("received").line, "OK 15");
   EXPECT_EQ(control.Execute("commands").line, "OK 3");
   EXPECT_EQ(control.Execute("last-command").line, "OK LF");
+  EXPECT_EQ(control.Execute("record data").line, "OK");
+  for (const char* file : {"received.bin", "commands.txt"}) {
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / file)) << file;
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / "paper.png")) << "the data alone";
+  EXPECT_EQ(control.Execute("record paper").line, "ERR usage: record [data]");
   EXPECT_EQ(control.Execute("record").line, "OK");
   for (const char* file : {"received.bin", "commands.txt", "paper.png"}) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / file)) << file;
