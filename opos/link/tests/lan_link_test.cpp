@@ -4,12 +4,14 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "beside_program.h"
@@ -191,6 +193,12 @@ class LanConnectTest : public harness::SimulatorTest {
   CCommDeviceLAN& link() { return lan_->link; }
   const std::string& address() const { return route_->Address(); }
   std::string PortMutexName() const { return "VO66RUZA_201009101431307" + address(); }
+  // KwSendCancel calls that reached the printer.
+  long Cancels() {
+    const std::string status = sim.Query("status");
+    const std::size_t at = status.find(" cancels=");
+    return at == std::string::npos ? -1 : std::stol(status.substr(at + 9));
+  }
 
   std::unique_ptr<harness::LanRoute> route_;
   std::unique_ptr<LanLink> lan_;
@@ -205,11 +213,12 @@ TEST_F(LanConnectTest, ConnectsWithAPort) {
   EXPECT_EQ(link().Disconnect(), 0) << "twice is harmless";
 }
 
-TEST_F(LanConnectTest, APrinterThatIsOffFailsQuicklyAndLeavesNoMutexHeld) {
+// The ping decides: no recovery is tried (it would cancel what the printer holds before it
+// reopened the port, and fail only after that).
+TEST_F(LanConnectTest, APrinterThatIsOffFailsAtThePingAndLeavesNoMutexHeld) {
   ASSERT_EQ(sim.Control("power off"), "OK");
-  const ULONGLONG start = GetTickCount64();
   EXPECT_EQ(link().Connect(address(), 1500, 1), OPOS_E_NOHARDWARE);
-  EXPECT_LT(GetTickCount64() - start, 200u);
+  EXPECT_EQ(Cancels(), 0) << "a recovery was tried";
   EXPECT_FALSE(link().HasPort());
   win32::NamedMutex mutex(PortMutexName());
   EXPECT_EQ(mutex.Wait(0), win32::WaitResult::kObtained);
@@ -409,12 +418,6 @@ class LanOutputTest : public LanConnectTest {
     return sizes;
   }
 
-  long Cancels() {
-    const std::string status = sim.Query("status");
-    const std::size_t at = status.find(" cancels=");
-    return at == std::string::npos ? -1 : std::stol(status.substr(at + 9));
-  }
-
   std::string trace_;
   RecordingOwner owner_;
 };
@@ -432,7 +435,10 @@ TEST_F(LanOutputTest, ARequestGoesOutInPiecesOf1024BytesWithItsProcessIdRequest)
 }
 
 // A printer that stops taking data: the write hangs in the library, and stopping the threads
-// (as a disable does) releases it with the close-path KwSendCancel instead of waiting for ever.
+// (as a disable does) releases it with the close-path KwSendCancel instead of waiting until the
+// printer takes data again. The stop may also have to wait for the power monitor: the cancelled
+// write took the printer as off, and the monitor may be reconnecting it, with a reset whose
+// answer the stalled printer never gives (5 s). Only a stop that waits for the printer fails.
 TEST_F(LanOutputTest, StoppingTheThreadsReleasesAHungWrite) {
   ASSERT_EQ(sim.Control("input stall"), "OK");
   ASSERT_NE(Queue(std::vector<std::uint8_t>(400000, 'x'), true), 0);
@@ -441,12 +447,14 @@ TEST_F(LanOutputTest, StoppingTheThreadsReleasesAHungWrite) {
     return started != 0 && GetTickCount() - started > 300;
   })) << "a write that hangs";
   const long cancelsBefore = Cancels();
-  const ULONGLONG start = GetTickCount64();
-  EXPECT_EQ(link().StopThreads(), 1);
-  EXPECT_LT(GetTickCount64() - start, 5000u);
+  std::atomic<int> stopped{0};
+  std::thread stopper([&] { stopped = link().StopThreads(); });
+  const bool ended = WaitFor([&] { return stopped != 0; }, 60000);
+  ASSERT_EQ(sim.Control("input normal"), "OK");  // a stop that waits for the printer ends now
+  stopper.join();
+  EXPECT_TRUE(ended) << "the stop waited for the printer";
   EXPECT_EQ(link().GetWritePending(), 0u);
   EXPECT_GT(Cancels(), cancelsBefore) << "the printer was told to drop what it holds";
-  ASSERT_EQ(sim.Control("input normal"), "OK");
 }
 
 TEST(LanChild, HoldsThePortMutex) {
