@@ -79,20 +79,35 @@ TEST_F(CSharedPortTest, ForceCloseRepeatsTheCloseNoticeUntilThePortIsDropped) {
   EXPECT_EQ(again.IsShared(), 0) << "the port was opened afresh";
 }
 
+// The peer waits in its Open for the creation lock that the first Open holds: it never attaches
+// meanwhile, and the lock is its own the moment this process gives it up. Until the peer has
+// come so far, this process takes the lock back at once and looks again.
 TEST_F(CSharedPortTest, SecondOpenWaitsForTheFirstOnesCreationLock) {
   CSharedPort first;
   ASSERT_NE(OpenShared(first, id_, sim.PortName()), INVALID_HANDLE_VALUE);
+  const HANDLE creation = CreateMutexA(nullptr, FALSE, sp::NamesFor(id_, sim.PortName()).creationMutex.c_str());
+  ASSERT_NE(creation, nullptr);
   std::atomic<bool> done{false};
   harness::ChildOutcome peer;
   std::thread runner([&] {
     peer = RunPeer(id_, sim.PortName(), "close", 0);
     done = true;
   });
-  Sleep(1500);
-  EXPECT_FALSE(done) << "the peer got past the creation mutex";
-  first.ReleaseCreationLock();
+  bool holding = true;
+  bool handedOver = false;
+  while (holding && !handedOver && !done) {
+    EXPECT_EQ(UsersOf(sim.PortName()), 1) << "the peer attached while the creation lock was held";
+    ReleaseMutex(creation);
+    holding = WaitForSingleObject(creation, 0) != WAIT_TIMEOUT;
+    handedOver = !holding;
+    if (holding) Sleep(10);
+  }
+  // A peer that ran through its Open in the moment the lock was free waits in its Close now.
+  if (holding) ReleaseMutex(creation);
   runner.join();
+  EXPECT_TRUE(peer.finished);
   EXPECT_EQ(peer.output, "shared=1 drawer=0");
+  CloseHandle(creation);
   first.Close();
 }
 
