@@ -214,9 +214,10 @@ long LanLibrary::SetUseIcmp(long use) { return Started() && (use == 0 || use == 
 
 long LanLibrary::SendIcmp(const char* address) {
   if (!Started()) return 0;
-  // The seam is read afresh: tests route printers while the library is loaded.
-  const auto seam = RoutedSeam();
-  return seam->IcmpEcho(AddressText(address), kPingTimeoutMs) ? 1 : 0;
+  // A simulated printer answers by its power; any other address gets the real echo.
+  const std::string text = AddressText(address);
+  if (RouteOf(text)) return AskPrinter(text, "ping") == "1" ? 1 : 0;
+  return RoutedSeam()->IcmpEcho(text, kPingTimeoutMs) ? 1 : 0;
 }
 
 long LanLibrary::OpenSearch() {

@@ -2,6 +2,7 @@
 
 #include "ports/port_seam.h"
 #include "ports/simulator_port_seam.h"
+#include "win32/registry.h"
 
 namespace rz::kwlink_standin {
 namespace {
@@ -31,12 +32,13 @@ std::unique_ptr<ports::PortSeam> RoutedSeam() {
   return ports::LoadPortSeam(key.root, key.path);
 }
 
+// The address's own value: a walk through all values can miss it while other processes add
+// and remove theirs.
 std::optional<ports::ControlEndpoint> RouteOf(const std::string& address) {
-  const std::optional<ports::SimulatorRoutes> routes = Routes();
-  if (!routes) return std::nullopt;
-  const auto found = routes->pingTargets.find(address);
-  if (found == routes->pingTargets.end()) return std::nullopt;
-  return found->second;
+  if (!ports::IsIpv4Text(address)) return std::nullopt;
+  const RoutesKey key = KeyOfRoutes();
+  const std::optional<std::string> endpoint = win32::ReadStringValue(key.root, key.path, address);
+  return endpoint ? ports::ParseControlEndpoint(*endpoint) : std::nullopt;
 }
 
 std::vector<std::string> RoutedAddresses() {
