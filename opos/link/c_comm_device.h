@@ -13,6 +13,7 @@
 #include "opos/link/link_log.h"
 #include "opos/link/link_thread.h"
 #include "opos/link/request_completion.h"
+#include "opos/link/send_hand_over.h"
 #include "ports/overlapped_io.h"
 #include "opos/link/output_queues.h"
 #include "opos/service/printer_settings.h"
@@ -64,19 +65,19 @@ class CCommDevice {
   int StopDataOutputThreadParallel();
   HANDLE DataReadyEvent() const { return dataReady_; }
 
-  // Guarded flags. A change that ends a wait of the data-output thread wakes it
-  // (AwaitSendProgress): power off, output complete, answer received, a send error.
+  // Guarded flags. A change that ends a wait of the data-output thread wakes it: power off,
+  // output complete, answer received, a send error.
   int GetPowerFlag() const { return power_.Get(); }
-  void SetPowerFlag(int value) { SetAndWake(power_, value, value == 0); }
+  void SetPowerFlag(int value) { handOver_.SetAndWake(power_, value, value == 0); }
   int IsSuspended() const { return suspended_.Get(); }
   int GetOutputComplete() const { return outputComplete_.Get(); }
-  void SetOutputComplete(int value) { SetAndWake(outputComplete_, value, value == 1); }
+  void SetOutputComplete(int value) { handOver_.SetAndWake(outputComplete_, value, value == 1); }
   int GetAnswerReceived() const { return answerReceived_.Get(); }
-  void SetAnswerReceived(int value) { SetAndWake(answerReceived_, value, value == 1); }
+  void SetAnswerReceived(int value) { handOver_.SetAndWake(answerReceived_, value, value == 1); }
   int GetSendAbort() const { return sendAbort_.Get(); }
   void SetSendAbort(int value) { sendAbort_.Set(value); }
   int GetSendError() const { return sendError_.Get(); }
-  void SetSendError(int value) { SetAndWake(sendError_, value, value != 0); }
+  void SetSendError(int value) { handOver_.SetAndWake(sendError_, value, value != 0); }
   int GetPowerGlitch() const { return powerGlitch_.Get(); }
   void SetPowerGlitch(int value) { powerGlitch_.Set(value); }
   int GetRestoring() const { return restoring_.Get(); }
@@ -204,13 +205,6 @@ class CCommDevice {
   std::int32_t SendPiecesParallel(const std::vector<std::uint8_t>& buffer, DWORD timeoutMs);
   std::int32_t AwaitCompletionParallel(DWORD timeoutMs, bool wantsCompletion);
   std::int32_t ErrorStoppingSend(const std::vector<std::uint8_t>& buffer, std::size_t offset);
-  // How often the send and data-output threads look at the send list and the flags.
-  static constexpr DWORD kSendPollMs = 1;
-  void AwaitSendProgress();
-  // Sets a flag; when it changed to a value that ends the data-output thread's wait, wakes it.
-  void SetAndWake(win32::Guarded<int>& flag, int value, bool endsWait) {
-    if (flag.Exchange(value) != value && endsWait) sendProgress_.Set();
-  }
   // Port I/O on a borrowed handle: a concurrent close or reopen cancels it and waits for it
   // to end. A closed port fails with ERROR_INVALID_HANDLE.
   ports::IoOutcome WritePort(const std::uint8_t* data, DWORD length, DWORD timeoutMs = INFINITE,
@@ -271,10 +265,7 @@ class CCommDevice {
   // The send list: the bytes handed to the send thread (at most one request).
   win32::CriticalSection sendListLock_;
   std::optional<std::vector<std::uint8_t>> sendList_;
-  // The send thread and the data-output thread look at the send list and the flags every
-  // millisecond; these wake them at once when there is something to see.
-  win32::NamedEvent sendListFilled_{"", false, false};
-  win32::NamedEvent sendProgress_{"", false, false};
+  SendHandOver handOver_;
   win32::Guarded<std::vector<std::uint8_t>> keptData_;
   win32::Guarded<std::string> nvramSize_;
   win32::Guarded<int> pendingRestore_{-1};

@@ -13,6 +13,7 @@
 #include "opos/link/link_thread.h"
 #include "opos/link/output_queues.h"
 #include "opos/link/request_completion.h"
+#include "opos/link/send_hand_over.h"
 #include "opos/service/printer_settings.h"
 #include "win32/critical_section.h"
 #include "win32/guarded.h"
@@ -48,17 +49,19 @@ class CCommDeviceLAN {
   int StopRecvThread();
   int StopSendThread();
 
+  // Guarded flags. A change that ends a wait of the data-output thread wakes it: output
+  // complete, answer received, a send error.
   int GetPowerFlag() const { return printerOnline_.Get(); }
   void SetPowerFlag(int value) { printerOnline_.Set(value); }
   int IsSuspended() const { return suspended_.Get(); }
   int GetOutputComplete() const { return outputComplete_.Get(); }
-  void SetOutputComplete(int value) { outputComplete_.Set(value); }
+  void SetOutputComplete(int value) { handOver_.SetAndWake(outputComplete_, value, value == 1); }
   int GetAnswerReceived() const { return answerReceived_.Get(); }
-  void SetAnswerReceived(int value) { answerReceived_.Set(value); }
+  void SetAnswerReceived(int value) { handOver_.SetAndWake(answerReceived_, value, value == 1); }
   int GetSendAbort() const { return sendAbort_.Get(); }
   void SetSendAbort(int value) { sendAbort_.Set(value); }
   int GetSendError() const { return sendError_.Get(); }
-  void SetSendError(int value) { sendError_.Set(value); }
+  void SetSendError(int value) { handOver_.SetAndWake(sendError_, value, value != 0); }
   int GetRestoring() const { return restoring_.Get(); }
   void SetRestoring(int value) { restoring_.Set(value); }
   DWORD GetWritePending() const { return writePending_.Get(); }
@@ -218,6 +221,7 @@ class CCommDeviceLAN {
   OutputOwner* outputOwner_ = nullptr;
   win32::CriticalSection sendListLock_;
   std::optional<std::vector<std::uint8_t>> sendList_;
+  SendHandOver handOver_;
   win32::Guarded<DWORD> receiveThreadId_{0};
   struct RestoreArguments {
     int keepOnlineOnTimeout, offlineOnCancelFailure, skipReset;

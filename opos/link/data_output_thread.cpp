@@ -46,7 +46,7 @@ std::int32_t CCommDevice::SendAndWaitSerial(const COutputRequest& request) {
     win32::Lock lock(sendListLock_);
     sendList_ = WithProcessIdRequest(request);
   }
-  sendListFilled_.Set();
+  handOver_.ListFilled();
   const auto abortWith = [this](std::int32_t error) {
     SetSendAbort(1);
     return error;
@@ -56,12 +56,12 @@ std::int32_t CCommDevice::SendAndWaitSerial(const COutputRequest& request) {
       win32::Lock lock(sendListLock_);
       if (!sendList_) break;
     }
-    AwaitSendProgress();
+    handOver_.AwaitProgress();
   }
   if (const std::int32_t error = deviceState_->GetErrorType()) return abortWith(error);
   while (GetOutputComplete() != 1) {
     if (const std::int32_t error = GetSendError()) return error;
-    AwaitSendProgress();
+    handOver_.AwaitProgress();
     if (const std::int32_t error = deviceState_->GetErrorType()) return abortWith(error);
     // A send given up for power off leaves output-complete at 0; the power flag ends the wait
     // even when the device state has not (yet) seen the printer go off.
@@ -73,13 +73,9 @@ std::int32_t CCommDevice::SendAndWaitSerial(const COutputRequest& request) {
     if (const std::int32_t error = deviceState_->GetErrorType()) return abortWith(error);
     if (const std::int32_t error = GetSendError()) return error;
     if (GetAnswerReceived() == 1) return kErrorNone;
-    AwaitSendProgress();
+    handOver_.AwaitProgress();
   }
 }
-
-// One look per millisecond at most, as the device state's errors are only seen by looking;
-// the send thread and the receive thread cut the wait short when they change a flag.
-void CCommDevice::AwaitSendProgress() { sendProgress_.Wait(kSendPollMs); }
 
 void CCommDevice::FinishRequest(std::unique_ptr<COutputRequest> request, std::int32_t result, OutputOwner*& last,
                                 const win32::StopFlag& stop) {

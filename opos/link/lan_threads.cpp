@@ -85,12 +85,13 @@ std::int32_t CCommDeviceLAN::SendAndWaitLAN(const COutputRequest& request) {
     win32::Lock lock(sendListLock_);
     sendList_ = RequestCompletion::WithProcessIdRequest(request);
   }
+  handOver_.ListFilled();
   const auto abortWith = [this](std::int32_t error) {
     SetSendAbort(1);
     return error;
   };
   for (;;) {  // until the send thread has taken it; a running restore waits for output-complete
-    Sleep(1);
+    handOver_.AwaitProgress();
     win32::Lock lock(sendListLock_);
     if (!sendList_) break;
     if (GetRestoring()) {
@@ -104,7 +105,7 @@ std::int32_t CCommDeviceLAN::SendAndWaitLAN(const COutputRequest& request) {
       log_.Error(LogText(" DoDataOutputThread関数内にて、データ送信中のエラーを検知 = %d", static_cast<int>(error)));
       return error;
     }
-    Sleep(1);
+    handOver_.AwaitProgress();
     if (const std::int32_t error = deviceState_->GetErrorType()) {
       log_.Error(LogText(" DoDataOutputThread関数内にて、データ送信中にプリンタのエラーを検知 = %d", static_cast<int>(error)));
       return abortWith(error);
@@ -129,7 +130,7 @@ std::int32_t CCommDeviceLAN::SendAndWaitLAN(const COutputRequest& request) {
     if (const std::int32_t error = deviceState_->GetErrorType()) return abortWith(error);
     if (const std::int32_t error = GetSendError()) return error;
     if (GetAnswerReceived() == 1) return kErrorNone;
-    Sleep(1);
+    handOver_.AwaitProgress();
   }
 }
 
@@ -137,9 +138,10 @@ void CCommDeviceLAN::DoSendThreadLAN(const win32::StopFlag& stop) {
   log_.Info("CCommDeviceLAN::DoSendThreadLAN");
   while (!stop.IsSet()) {
     if (const auto bytes = TakeSendList()) {
+      handOver_.Progressed();  // the send list is empty again
       SendPieces(*bytes);
     } else {
-      Sleep(1);
+      handOver_.AwaitListFilled();
     }
   }
   log_.Info("CCommDeviceLAN::DoSendThreadLAN Exit");

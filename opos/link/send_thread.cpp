@@ -42,10 +42,10 @@ void CCommDevice::DoSendThreadSerial(const win32::StopFlag& stop) {
       bytes.swap(sendList_);
     }
     if (!bytes) {
-      sendListFilled_.Wait(kSendPollMs);
+      handOver_.AwaitListFilled();
       continue;
     }
-    sendProgress_.Set();  // the send list is empty again
+    handOver_.Progressed();  // the send list is empty again
     if (bytes->empty()) {
       SetSendError(0);
       SetOutputComplete(1);
