@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -31,6 +32,16 @@ int main(int argc, char** argv) {
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   SetUnhandledExceptionFilter(ReportUnhandled);
   std::set_terminate(ReportTerminate);
+  // The first line: a process that stops before its tests start shows whether it reached main.
+  // Test discovery reads the listing alone.
+  bool listing = false;
+  for (int i = 1; i < argc; ++i) listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+  if (!listing) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    std::printf("test process %lu: started at %02u:%02u:%02u.%03u\n", GetCurrentProcessId(), now.wHour,
+                now.wMinute, now.wSecond, now.wMilliseconds);
+  }
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   if (result != 0) std::printf("test process %lu: exit code %d\n", GetCurrentProcessId(), result);
