@@ -80,6 +80,24 @@ bool RowInk(const BandView& band, const uint8_t* row, int32_t& left, int32_t& ri
   return true;
 }
 
+// 1-bit rows folded into one, whose ink gives the extent of all: a byte of the fold stays
+// white only where it is white in every row.
+InkBox MonoBounds(const BandView& band, int32_t firstRow, int32_t rowCount) {
+  const size_t stride = static_cast<size_t>(band.stride);
+  std::vector<uint8_t> folded(stride, 0xFF);
+  InkBox box;
+  for (int32_t y = firstRow; y < firstRow + rowCount; ++y) {
+    const uint8_t* row = Row(band, y);
+    if (IsBlankRow(row, band.stride)) continue;
+    if (box.empty) box.top = y;
+    box.empty = false;
+    box.bottom = y;
+    for (size_t i = 0; i < stride; ++i) folded[i] &= row[i];
+  }
+  if (!box.empty) RowInk(band, folded.data(), box.left, box.right);
+  return box;
+}
+
 bool Flagged(const BandView& band, int32_t row) {
   if (!band.ranges) return false;
   for (int i = 0; i < kRowRanges; ++i) {
@@ -101,12 +119,20 @@ int PlaneLevel(const uint8_t* pixel, int plane) {
 }  // namespace
 
 bool IsBlankRow(const uint8_t* row, int32_t stride) {
-  uint8_t white = 0xFF;  // a whole row at once: the compiler takes many bytes a step
-  for (int32_t i = 0; i < stride; ++i) white &= row[i];
-  return white == 0xFF;
+  int32_t i = 0;
+  for (; i + 8 <= stride; i += 8) {  // eight bytes a step; an inked row ends at its first ink
+    uint64_t word;
+    std::memcpy(&word, row + i, sizeof word);
+    if (word != ~uint64_t{0}) return false;
+  }
+  for (; i < stride; ++i) {
+    if (row[i] != 0xFF) return false;
+  }
+  return true;
 }
 
 InkBox FindBandBounds(const BandView& band, int32_t firstRow, int32_t rowCount) {
+  if (!band.twoColour) return MonoBounds(band, firstRow, rowCount);
   InkBox box;
   for (int32_t y = firstRow; y < firstRow + rowCount; ++y) {
     int32_t left = 0, right = 0;
