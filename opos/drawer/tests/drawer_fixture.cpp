@@ -6,6 +6,8 @@
 #include "win32/registry.h"
 #include "window_search.h"
 
+#include <iostream>
+
 namespace rz::opos::testing {
 
 DrawerEntryKey::DrawerEntryKey(const std::string& modelText,
@@ -51,7 +53,12 @@ void DrawerOnSimulatorTest::OpenDrawerObject(const std::string& capStatus, const
 
 long DrawerOnSimulatorTest::EnableDrawer(long enable) {
   drawer->SetPropertyNumber(3, enable);
-  return DrawerResult();
+  const long result = DrawerResult();
+  if (result != OPOS_SUCCESS) {
+    std::cout << "drawer DeviceEnabled = " << enable << " answered " << result << "; what the printer got:\n"
+              << RecordedCommands();
+  }
+  return result;
 }
 
 HWND DrawerWindowOfThisThread() {

@@ -35,7 +35,13 @@ class UsbPrintOnSimulatorTest : public UsbSimulatorTest<testing::PrinterOnSimula
   void OpenPairedDevice() {
     key = std::make_unique<testing::DeviceEntryKey>(
         "RZ240USB", std::vector<std::pair<std::string, std::string>>{
-                        {"Port", "USB"}, {"ID", id_}, {"ResetTimeout", "10000"}, {"SendTimeout", "10000"}});
+                        {"Port", "USB"},
+                        {"ID", id_},
+                        {"ResetTimeout", "10000"},
+                        {"SendTimeout", "10000"},
+                        {"LogFolder", logFolder.Path()},
+                        {"LogFileName", "SO"},
+                        {"LogLevel", "0"}});
     ASSERT_NE(key->DeviceName().find("RZ240USB"), std::string::npos);
     ASSERT_TRUE(win32::WriteStringValue(HKEY_CURRENT_USER, key->KeyPath(), "Port", sim.PortName()));
     ASSERT_TRUE(win32::WriteStringValue(HKEY_CURRENT_USER, key->KeyPath(), "PrinterSerialNo", SerialNumber()));
