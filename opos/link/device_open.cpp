@@ -103,6 +103,7 @@ class PrinterUsbPort final : public UsbPairingPort {
     return SendPrinterSetting(c_.link, c_.settings, c_.deviceName, device) != 0;
   }
   int Reset3AnswerReads() const override { return 7; }
+  void Failed(const std::string& why) override { c_.link.Log().Error("OpenPrinterPort: " + why); }
 
  private:
   PrinterPortContext& c_;

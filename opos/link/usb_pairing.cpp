@@ -2,7 +2,6 @@
 #include "opos/link/usb_pairing.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "opos/link/decimal_text.h"
 #include "opos/link/link_log.h"
@@ -53,6 +52,11 @@ class UsbPairing {
   void Drain(HANDLE handle);
   int Restore();
   bool WaitLeaveAndReturn(const std::string& leaving, const std::string& returning, bool skipLeave);
+  bool WaitListed(const std::string& instance, bool listed);
+  int Fail(int result, const std::string& why) {
+    port_.Failed(why);
+    return result;
+  }
   bool Listed(const std::string& instance);
   bool ReadUntilReset3Answer(HANDLE handle);
   bool Km66d() const { return deviceName_.find("KM66DUSB") != std::string::npos; }
@@ -68,7 +72,9 @@ class UsbPairing {
 
 int UsbPairing::Run() {
   std::vector<std::string> list;
-  if (port_.ListUsbPrinters(list) != 1) return OPOS_E_NOHARDWARE;
+  if (const int listed = port_.ListUsbPrinters(list); listed != 1) {
+    return Fail(OPOS_E_NOHARDWARE, LogText("no USB printer listed (answer %d)", listed));
+  }
   for (;;) {
     const int assigned = Assign(list);
     if (assigned != OPOS_SUCCESS || Km66d()) return assigned;
@@ -78,15 +84,15 @@ int UsbPairing::Run() {
     if (serialNumber.empty()) return OPOS_SUCCESS;  // the printer carries its settings
     // Downloaded: the printer has come back under its serial number.
     s_.printerSerialNo = serialNumber;
-    if (!StoreUsbPortAssignment(s_)) return OPOS_E_FAILURE;
+    if (!StoreUsbPortAssignment(s_)) return Fail(OPOS_E_FAILURE, "device record not stored");
     if (InstanceNumber(PortInstanceText(s_.port)) != 0) {
       HANDLE handle = port_.OpenUsbDevice(s_.port);
-      if (handle == nullptr) return OPOS_E_FAILURE;
+      if (handle == nullptr) return Fail(OPOS_E_FAILURE, s_.port + " not opened after the download");
       Drain(handle);
       CloseHandle(handle);
       return OPOS_SUCCESS;
     }
-    if (retry_) return OPOS_E_FAILURE;
+    if (retry_) return Fail(OPOS_E_FAILURE, "no numbered port after the second download");
     retry_ = true;
     if (port_.ListUsbPrinters(list) != 1) {
       StoreUsbPortAssignment(s_);
@@ -124,7 +130,8 @@ int UsbPairing::Assign(std::vector<std::string>& list) {
     return StoreUsbPortAssignment(s_) ? OPOS_SUCCESS : OPOS_E_FAILURE;
   }
   if (retry_) Restore();
-  return OPOS_E_FAILURE;
+  return Fail(OPOS_E_FAILURE, LogText("no printer to assign: %d listed beside the paired device's",
+                                      static_cast<int>(list.size())));
 }
 
 // Reads the serial number (resetting a silent printer once); when it is not the recorded
@@ -132,24 +139,24 @@ int UsbPairing::Assign(std::vector<std::string>& list) {
 // printer needed nothing.
 int UsbPairing::Identify(std::string& serialNumber) {
   HANDLE handle = port_.OpenUsbDevice(s_.port);
-  if (handle == nullptr) return OPOS_E_NOHARDWARE;
-  const auto fail = [&handle] {
+  if (handle == nullptr) return Fail(OPOS_E_NOHARDWARE, s_.port + " not opened");
+  const auto fail = [this, &handle](const std::string& why) {
     if (handle != nullptr) CloseHandle(handle);
-    return OPOS_E_FAILURE;
+    return Fail(OPOS_E_FAILURE, why);
   };
   SerialNumberOutcome serial;
   for (int resets = 0;;) {
-    if (!WriteFrame(handle, kReadVariRequest, kUsbWriteWaitMs)) return fail();
+    if (!WriteFrame(handle, kReadVariRequest, kUsbWriteWaitMs)) return fail("serial number request not written");
     serial = ReadSerialNumber(handle, kUsbReadWaitMs, true);
     if (serial.kind == SerialNumberOutcome::Kind::kRead) break;
-    if (serial.kind == SerialNumberOutcome::Kind::kFailed || ++resets == 2) return fail();
-    if (!WriteFrame(handle, kResetFrame, kUsbWriteWaitMs)) return fail();
+    if (serial.kind == SerialNumberOutcome::Kind::kFailed || ++resets == 2) return fail(serial.why);
+    if (!WriteFrame(handle, kResetFrame, kUsbWriteWaitMs)) return fail("reset not written");
     CloseHandle(handle);
     handle = nullptr;
     const std::string instance = PortInstanceText(s_.port);
-    if (!WaitLeaveAndReturn(instance, instance, false)) return fail();
+    if (!WaitLeaveAndReturn(instance, instance, false)) return fail("after the reset: " + serial.why);
     handle = port_.OpenUsbDevice(s_.port);
-    if (handle == nullptr) return fail();
+    if (handle == nullptr) return fail(s_.port + " not opened after the reset");
   }
   if (serial.number == s_.printerSerialNo) {
     Drain(handle);
@@ -165,26 +172,30 @@ int UsbPairing::Identify(std::string& serialNumber) {
 int UsbPairing::ResetAndDownload(HANDLE& handle, const std::string& serialNumber) {
   bool reset3 = true;
   for (;;) {
-    if (!port_.IsOnLine(handle)) return Restore();
+    if (!port_.IsOnLine(handle)) {
+      port_.Failed("printer not on line (DLE EOT 1)");
+      return Restore();
+    }
     if (reset3 ? WriteFrame(handle, kReset3Frame, kUsbWriteWaitMs) : WriteFrame(handle, kResetFrame, kUsbWriteWaitMs)) break;
-    if (!reset3) return OPOS_E_FAILURE;
+    if (!reset3) return Fail(OPOS_E_FAILURE, "neither RESET3 nor RESET written");
     reset3 = false;
   }
   const std::string instance = PortInstanceText(s_.port);
   if (reset3) {
-    if (!ReadUntilReset3Answer(handle)) return OPOS_E_FAILURE;
+    if (!ReadUntilReset3Answer(handle)) return Fail(OPOS_E_FAILURE, "no RESET3 answer");
   } else {
     CloseHandle(handle);
     handle = nullptr;
-    if (!WaitLeaveAndReturn(instance, instance, false)) return OPOS_E_FAILURE;
+    if (!WaitLeaveAndReturn(instance, instance, false)) return Fail(OPOS_E_FAILURE, "after RESET");
     handle = port_.OpenUsbDevice(s_.port);
-    if (handle == nullptr) return OPOS_E_FAILURE;
+    if (handle == nullptr) return Fail(OPOS_E_FAILURE, s_.port + " not opened after RESET");
   }
-  if (!port_.SendSettings(handle)) return OPOS_E_FAILURE;
+  if (!port_.SendSettings(handle)) return Fail(OPOS_E_FAILURE, "settings not downloaded");
   CloseHandle(handle);
   handle = nullptr;
   const bool skipLeave = deviceName_.find("RZ240USB") != std::string::npos;
-  return WaitLeaveAndReturn(instance, serialNumber, skipLeave) ? OPOS_SUCCESS : OPOS_E_FAILURE;
+  if (!WaitLeaveAndReturn(instance, serialNumber, skipLeave)) return Fail(OPOS_E_FAILURE, "after the download");
+  return OPOS_SUCCESS;
 }
 
 bool UsbPairing::ReadUntilReset3Answer(HANDLE handle) {
@@ -225,16 +236,27 @@ bool UsbPairing::Listed(const std::string& instance) {
 // Phase one: until `leaving` is no longer listed; phase two: until `returning` is listed.
 // Each phase within the reset time-out.
 bool UsbPairing::WaitLeaveAndReturn(const std::string& leaving, const std::string& returning, bool skipLeave) {
-  const auto waitFor = [this](const std::function<bool()>& done) {
-    const ULONGLONG start = GetTickCount64();
-    while (!done()) {
-      if (GetTickCount64() - start > resetTimeoutMs_) return false;
-      Sleep(1);
+  return (skipLeave || WaitListed(leaving, false)) && WaitListed(returning, true);
+}
+
+// Polls the list until `instance` is listed (or no longer is); a failure names the longest
+// look, which a restart shorter than it can fall between.
+bool UsbPairing::WaitListed(const std::string& instance, bool listed) {
+  const ULONGLONG start = GetTickCount64();
+  ULONGLONG longestLook = 0;
+  for (int looks = 1;; ++looks) {
+    const ULONGLONG lookStart = GetTickCount64();
+    const bool done = Listed(instance) == listed;
+    longestLook = std::max(longestLook, GetTickCount64() - lookStart);
+    if (done) return true;
+    if (GetTickCount64() - start > resetTimeoutMs_) {
+      port_.Failed(LogText("%s still %s after %llu ms, %d looks at the USB list, the longest %llu ms",
+                           instance.c_str(), listed ? "not listed" : "listed", GetTickCount64() - start, looks,
+                           longestLook));
+      return false;
     }
-    return true;
-  };
-  if (!skipLeave && !waitFor([&] { return !Listed(leaving); })) return false;
-  return waitFor([&] { return Listed(returning); });
+    Sleep(1);
+  }
 }
 
 }  // namespace

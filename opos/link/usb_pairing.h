@@ -107,6 +107,8 @@ class UsbPairingPort {
   virtual bool SendSettings(HANDLE device) = 0;
   // Reads after RESET3 that may bring its answer ";3" NUL.
   virtual int Reset3AnswerReads() const = 0;
+  // The step at which the pairing failed, and why; for the log.
+  virtual void Failed(const std::string& why) { (void)why; }
 };
 
 // Chooses the USB printer of the device (its per-user port, else the Port of its entry, else

@@ -110,6 +110,8 @@ TEST_F(UsbPrintOnSimulatorTest, UnpluggedPrinterIsNoHardware) {
   EXPECT_EQ(Enable(1), OPOS_E_NOHARDWARE);
   EXPECT_EQ(printer->GetDeviceEnabled(), 0);
   EXPECT_TRUE(DevEnFree());
+  EXPECT_NE(LogSummary().find("OpenPrinterPort: no USB printer listed (answer 2)"), std::string::npos)
+      << "the log names the failed step:\n" << LogSummary();
 }
 
 TEST_F(UsbPrintOnSimulatorTest, CheckHealthAsksThePrinter) {
