@@ -1,7 +1,9 @@
 #pragma once
 #include <windows.h>
 
-#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace rz::standins {
 
@@ -13,19 +15,36 @@ class LimitedWaits {
  public:
   static LimitedWaits& Instance();
 
+  // Letting the clock run again lets the limit of every wait blocked on it pass.
   void Hold(bool hold);
   // Waits now blocked on a held clock.
-  int Waiting() const { return waiting_; }
-  // Lets the limit of every wait now blocked pass: they answer WAIT_TIMEOUT.
+  int Waiting() const;
+  // Lets the limit of every wait now blocked pass: they answer WAIT_TIMEOUT. Returns when they
+  // have all returned; a wait that begins meanwhile is not passed.
   void PassLimit();
 
   static DWORD WINAPI Wait(HANDLE object, DWORD limitMs);
 
  private:
+  // The waits blocked since the last PassLimit; its event ends them.
+  struct Round {
+    Round();
+    ~Round();
+    Round(const Round&) = delete;
+    Round& operator=(const Round&) = delete;
+    HANDLE limitPassed;
+    int waiting = 0;
+  };
+
   LimitedWaits();
-  std::atomic<bool> held_{false};
-  std::atomic<int> waiting_{0};
-  HANDLE limitPassed_;
+  // The round a new wait joins; none when the clock runs.
+  std::shared_ptr<Round> Join(DWORD limitMs);
+  void Leave(Round& round);
+
+  mutable std::mutex mutex_;
+  std::condition_variable left_;
+  bool held_ = false;
+  std::shared_ptr<Round> round_;
 };
 
 }  // namespace rz::standins
