@@ -25,39 +25,61 @@ class LockOrderTest : public SimulatorPortTest {
     ASSERT_TRUE(other);
     LimitedWaits::Instance().Hold(true);
   }
+  // Lets go of everything a failed step may have left blocked before the calls still running
+  // (members, destroyed after this) are waited for.
   void TearDown() override {
-    LimitedWaits::Instance().Hold(false);
-    rig.Spooler().PortMonitor().HoldReads(portName, false);
+    RunClock();
     if (otherJob) {
+      if (otherWrite.valid()) otherWrite.wait();
       rig.Spooler().EndDoc(other);
       rig.Queue().Remove(otherJob);
     }
     SimulatorPortTest::TearDown();
   }
 
-  // A job on the other port (after this port's job, which alone has its status followed).
+  // The clock runs and the printer answers again: nothing waits on the test any more.
+  void RunClock() {
+    LimitedWaits::Instance().Hold(false);
+    rig.Spooler().PortMonitor().HoldReads(portName, false);
+  }
+
+  // A job on the other port.
   void StartOtherJob() {
     otherJob = rig.Queue().Submit(rig.Printer(), L"Other port", L"tester");
     ASSERT_TRUE(rig.Spooler().StartDoc(other, rig.Printer(), otherJob, L"Other port"));
   }
   // The printer stops answering: the port's next read does not return.
-  void StickReads() {
+  ::testing::AssertionResult StickReads() {
     rig.Spooler().PortMonitor().HoldReads(portName, true);
-    ASSERT_TRUE(WaitUntil([&] { return rig.Spooler().PortMonitor().HeldReads(portName) > 0; }, 30000));
+    if (WaitUntil([&] { return rig.Spooler().PortMonitor().HeldReads(portName) > 0; }, 30000)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no read of the port came within 30 s (polls so far "
+                                         << rig.Spooler().PortMonitor().Record(portName).queries << ")";
   }
-  static bool Waiting() {
-    return WaitUntil([] { return LimitedWaits::Instance().Waiting() == 1; }, 30000);
+  // Exactly one call waits on the held clock.
+  static ::testing::AssertionResult OneWaiting() {
+    if (WaitUntil([] { return LimitedWaits::Instance().Waiting() == 1; }, 30000)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << LimitedWaits::Instance().Waiting()
+                                         << " calls wait on the held clock after 30 s, not 1";
   }
   // A piece of the other port's job, written while this port's call waits.
-  bool OtherPortPrints() {
-    auto write = std::async(std::launch::async, [&] { return rig.Spooler().Write(other, otherJob, Pattern(3000)); });
-    const bool done = write.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-    if (!done) LimitedWaits::Instance().PassLimit();  // frees the call that holds the port list
-    return done && write.get() == 3000u;
+  ::testing::AssertionResult OtherPortPrints() {
+    otherWrite =
+        std::async(std::launch::async, [&] { return rig.Spooler().Write(other, otherJob, Pattern(3000)); });
+    if (otherWrite.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      return ::testing::AssertionFailure() << "the other port's write did not end within 20 s";
+    }
+    const std::size_t written = otherWrite.get();
+    if (written != 3000u) return ::testing::AssertionFailure() << "the other port took " << written << " of 3000 bytes";
+    return ::testing::AssertionSuccess();
   }
 
   HANDLE other = nullptr;
   DWORD otherJob = 0;
+  std::future<std::size_t> otherWrite;
 };
 
 struct CallResult {
@@ -65,15 +87,21 @@ struct CallResult {
   DWORD error;
 };
 
-TEST_F(LockOrderTest, StartDocPortWaitsForTheJobLockOutsideThePortListAndGivesUpBusy) {
+// The call under test runs beside the test; a failed step leaves it to TearDown.
+class StartDocTest : public LockOrderTest {
+ protected:
+  std::future<CallResult> start;
+};
+
+TEST_F(StartDocTest, StartDocPortWaitsForTheJobLockOutsideThePortListAndGivesUpBusy) {
   const DWORD job = rig.Queue().Submit(rig.Printer(), L"Receipt 11", L"dora");
   StartOtherJob();
-  StickReads();  // the watcher's idle poll holds the job lock
-  auto start = std::async(std::launch::async, [&] {
+  ASSERT_TRUE(StickReads());  // the watcher's idle poll holds the job lock
+  start = std::async(std::launch::async, [&] {
     const BOOL ok = rig.Spooler().StartDoc(port, rig.Printer(), job, L"Receipt 11");
     return CallResult{ok, GetLastError()};
   });
-  ASSERT_TRUE(Waiting()) << "StartDocPort waits for the job lock";
+  ASSERT_TRUE(OneWaiting()) << "StartDocPort waits for the job lock";
   EXPECT_TRUE(OtherPortPrints());
   EXPECT_EQ(start.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 
@@ -82,9 +110,9 @@ TEST_F(LockOrderTest, StartDocPortWaitsForTheJobLockOutsideThePortListAndGivesUp
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.error, static_cast<DWORD>(ERROR_BUSY));
 
-  rig.Spooler().PortMonitor().HoldReads(portName, false);
+  RunClock();
   ASSERT_TRUE(WaitUntil([&] { return rig.Spooler().StartDoc(port, rig.Printer(), job, L"Receipt 11"); }, 30000))
-      << "the port takes the job once the watcher lets go";
+      << "the port takes the job once the watcher lets go (error " << GetLastError() << ")";
   EXPECT_EQ(rig.Spooler().Write(port, job, ReceiptText(300)), 300u);
   EXPECT_TRUE(rig.Spooler().EndDoc(port));
   rig.Queue().Remove(job);
@@ -92,21 +120,24 @@ TEST_F(LockOrderTest, StartDocPortWaitsForTheJobLockOutsideThePortListAndGivesUp
 
 // EndDocPort and ClosePort (a job the spooler never ended) wait for a status thread stuck in a
 // read, at most the limit, outside the port list.
-class EndingCallTest : public LockOrderTest, public ::testing::WithParamInterface<bool> {};
+class EndingCallTest : public LockOrderTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  std::future<BOOL> end;
+};
 
 TEST_P(EndingCallTest, WaitsForTheStatusThreadOutsideThePortListAndGoesOn) {
   const bool closing = GetParam();
   const DWORD job = rig.Queue().Submit(rig.Printer(), L"Receipt 12", L"dora");
   ASSERT_TRUE(rig.Spooler().StartDoc(port, rig.Printer(), job, L"Receipt 12"));
   StartOtherJob();
-  StickReads();  // the job's status thread, which asks the printer until the job's data comes
-  auto end = std::async(std::launch::async, [&] { return closing ? rig.Close(port) : rig.Spooler().EndDoc(port); });
-  ASSERT_TRUE(Waiting()) << "waits for the status thread";
+  ASSERT_TRUE(StickReads());  // the job's status thread, which asks the printer until the job's data comes
+  end = std::async(std::launch::async, [&] { return closing ? rig.Close(port) : rig.Spooler().EndDoc(port); });
+  ASSERT_TRUE(OneWaiting()) << "waits for the status thread";
   EXPECT_TRUE(OtherPortPrints());
   EXPECT_EQ(end.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 
   LimitedWaits::Instance().PassLimit();
-  rig.Spooler().PortMonitor().HoldReads(portName, false);  // the port lock the stuck read holds
+  RunClock();  // the port lock the stuck read holds
   EXPECT_TRUE(end.get());
   rig.Queue().Remove(job);
   if (closing) {
