@@ -7,13 +7,18 @@
 #include <vector>
 
 #include "child_process.h"
+#include "helper_instance.h"
 #include "message_box_answers.h"
+#include "test_lock.h"
 #include "wait_until.h"
 #include "window_search.h"
 
 namespace {
 
 using rz::harness::WaitUntil;
+using rz::monitor::testing_support::HelperInstanceRuns;
+using rz::monitor::testing_support::HelperWindow;
+using rz::monitor::testing_support::NoHelperRuns;
 
 constexpr wchar_t kKey[] = L"Software\\QRN\\tolvar";
 constexpr wchar_t kParentKey[] = L"Software\\QRN";
@@ -47,8 +52,6 @@ bool SuspendEventSet() {
   CloseHandle(event);
   return set;
 }
-
-HWND HelperWindow() { return FindWindowW(nullptr, L"tolvar"); }
 
 // One helper process started as the language monitor starts it.
 class Helper {
@@ -87,11 +90,21 @@ class Helper {
     if (Started()) WaitUntil([&] { return (window = Window()) != nullptr || Ended(); });
     if (window) return window;
     ADD_FAILURE() << (!Started() ? "the helper did not start (error " + std::to_string(startError_) + ")"
-                      : Ended()  ? "the helper ended with " + std::to_string(ExitCode()) + " before it had a window"
+                      : Ended()  ? "the helper ended with " + std::to_string(ExitCode()) +
+                                      " before it had a window" + OtherInstance()
                                  : std::string("the helper runs without a window"));
     return nullptr;
   }
   bool Ended() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }
+  // Why a helper that ended found another instance, as far as the test can see it.
+  static std::string OtherInstance() {
+    if (HWND window = HelperWindow()) {
+      DWORD id = 0;
+      GetWindowThreadProcessId(window, &id);
+      return " (process " + std::to_string(id) + " has the helper window)";
+    }
+    return HelperInstanceRuns() ? " (another instance holds the instance mutex)" : "";
+  }
   bool WaitEnded(DWORD limitMs = 20000) const { return WaitForSingleObject(process_.hProcess, limitMs) == WAIT_OBJECT_0; }
   DWORD ExitCode() const {
     DWORD code = 0;
@@ -107,13 +120,14 @@ class Helper {
 class HelperTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(WaitUntil([] { return HelperWindow() == nullptr; })) << "a helper of another test still runs";
+    ASSERT_TRUE(WaitUntil(NoHelperRuns)) << "a helper of another test still runs" << Helper::OtherInstance();
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kParentKey);
   }
   void TearDown() override {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kParentKey);
   }
 
+  rz::monitor::testing_support::StatusBlockTestLock lock_;
 };
 
 TEST_F(HelperTest, AnyOtherCommandLineEndsAtOnceHavingCreatedNothing) {

@@ -2,6 +2,7 @@
 // port; a system suspend stops the idle polls until the resume.
 #include <gtest/gtest.h>
 
+#include "helper_instance.h"
 #include "monitor_rig.h"
 #include "simulator_fixture.h"
 #include "watcher_passes.h"
@@ -9,7 +10,8 @@
 namespace rz::zenqlm::testing {
 namespace {
 
-HWND HelperWindow() { return FindWindowW(nullptr, L"tolvar"); }
+using monitor::testing_support::HelperWindow;
+using monitor::testing_support::NoHelperRuns;
 
 DWORD SysStatus() {
   DWORD value = 0, size = sizeof value;
@@ -25,7 +27,7 @@ class WatcherTest : public rz::harness::SimulatorTest {
   void SetUp() override {
     SimulatorTest::SetUp();
     ASSERT_EQ(rig.Problem(), "");
-    ASSERT_TRUE(WaitUntil([] { return HelperWindow() == nullptr; })) << "a helper of another test still runs";
+    ASSERT_TRUE(WaitUntil(NoHelperRuns)) << "a helper of another test still runs";
     ASSERT_TRUE(rig.ProvideHelper());
     portName = std::wstring(sim.PortName().begin(), sim.PortName().end());
   }
@@ -60,7 +62,7 @@ TEST_F(WatcherTest, StartsTheHelperWhichSuspendAndResumeReachAndClosesItWithTheP
   EXPECT_TRUE(WaitUntil([&] { return Polls() > resumed; })) << "polls again";
 
   ASSERT_TRUE(rig.Close(port));
-  EXPECT_TRUE(WaitUntil([] { return HelperWindow() == nullptr; })) << "closed with the port";
+  EXPECT_TRUE(WaitUntil(NoHelperRuns)) << "closed with the port";
 }
 
 }  // namespace
