@@ -95,6 +95,9 @@ bool SimulatorProcess::Start(const Options& options) {
   workDirUnix_ = ScratchFolderUnix() + "/rzsim-" + std::to_string(pid) + "-" + std::to_string(n);
   workDirWin_ = ZPathFromUnix(workDirUnix_);
   recordDirWin_ = workDirWin_ + "\\record";
+  // Wine hands a finished process's id out again: a folder of that name may be left by a test
+  // that was killed, with its record (or its simulator, which writes the record as it ends).
+  DeleteTree(workDirWin_);
   CreateDirectoryA(workDirWin_.c_str(), nullptr);
   CreateDirectoryA(recordDirWin_.c_str(), nullptr);
 

@@ -78,9 +78,10 @@ TEST_F(PrinterDataFromPortTest, AQueuedJobAnswersFourZeroBytesWithoutAsking) {
   ASSERT_NE(job, 0u);
   const Answer answer = Ask(L"READFIX");
   rig.Queue().Remove(job);
-  ASSERT_TRUE(answer.ok);
-  EXPECT_EQ(answer.bytes, Bytes(4, 0));
-  EXPECT_EQ(sim.RecordedCommands().find("READFIX"), std::string::npos);
+  ASSERT_TRUE(answer.ok) << answer.error;
+  EXPECT_EQ(answer.bytes, Bytes(4, 0)) << "answered as the printer: " << Text(answer.bytes, 0);
+  const std::string commands = sim.RecordedCommands();
+  EXPECT_EQ(commands.find("READFIX"), std::string::npos) << "the printer was asked:\n" << commands;
 }
 
 TEST_F(PrinterDataFromPortTest, ShortMissingOrEmptyBuffersGetTheNeededSizeAndNothing) {

@@ -2,9 +2,6 @@
 // printer simulator behind a COM port of the prefix.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "monitor_rig.h"
 #include "simulator_fixture.h"
 
@@ -38,10 +35,8 @@ TEST_F(SimulatorJobTest, TenThousandByteJobReachesThePrinterByteForByte) {
   EXPECT_TRUE(WaitUntilReceived(data.size(), 60000)) << "received " << sim.Query("received");
   ASSERT_TRUE(rig.Close(port));
 
-  ASSERT_EQ(sim.Control("record"), "OK");
-  std::ifstream in(sim.RecordDir() + "\\received.bin", std::ios::binary);
-  const Bytes received{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(WithoutStatusRequests(received), data);
+  const std::string received = sim.ReceivedBytes();
+  EXPECT_EQ(WithoutStatusRequests(Bytes(received.begin(), received.end())), data);
 }
 
 }  // namespace
