@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "beside_program.h"
@@ -81,6 +82,16 @@ void PrintUiProcess::Select(int index) const { SendMessageW(sheet_, PSM_SETCURSE
 std::wstring PrintUiProcess::Ok() {
   PostMessageW(sheet_, PSM_PRESSBUTTON, PSBTN_OK, 0);
   return Outcome();
+}
+
+std::string PrintUiProcess::State() const {
+  if (!process_.hProcess) return "printui did not start";
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(process_.hProcess, &code);
+  std::ifstream in{std::filesystem::path(log_)};
+  const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return (code == STILL_ACTIVE ? std::string("printui runs") : "printui ended with " + std::to_string(code)) +
+         "; its log:\n" + log;
 }
 
 std::wstring PrintUiProcess::Outcome() {

@@ -26,6 +26,8 @@ class PrintUiProcess {
   std::wstring Ok();
   // Waits for the process to end; the stand-in's outcome line, "still open" when it runs on.
   std::wstring Outcome();
+  // Whether the process runs or how it ended, and the stand-in's log: why a step failed.
+  std::string State() const;
 
  private:
   HWND Find(bool (*wanted)(HWND, HWND), HWND besides) const;

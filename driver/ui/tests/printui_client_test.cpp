@@ -95,10 +95,10 @@ TEST_F(PrintUiClientTest, CustomPaperMadeInPropertiesReachesThePrinterAndPrintsF
     harness::MessageBoxAnswers boxes;  // answered in printui's process through the box seam
     boxes.Queue(IDOK);
     PrintUiProcess properties(L"/p", package->PrinterName());
-    ASSERT_TRUE(properties.Sheet()) << "the printer properties through compstui";
+    ASSERT_TRUE(properties.Sheet()) << "the printer properties through compstui: " << properties.State();
     properties.Select(0);
     HWND page = properties.Page();
-    ASSERT_TRUE(GetDlgItem(page, 135)) << "the Custom paper page";
+    ASSERT_TRUE(GetDlgItem(page, 135)) << "the Custom paper page: " << properties.State();
     Click(page, 136);
     Choose(page, 1501, 1);  // a label with gap: every value can be edited
     Type(page, 131, L"Label 58");
@@ -106,10 +106,10 @@ TEST_F(PrintUiClientTest, CustomPaperMadeInPropertiesReachesThePrinterAndPrintsF
     Type(page, 1503, L"50.0");
     Type(page, 103, L"60.0");
     Click(page, 133);
-    ASSERT_EQ(SendDlgItemMessageW(page, 135, LB_GETCOUNT, 0, 0), 1) << "registered";
+    ASSERT_EQ(SendDlgItemMessageW(page, 135, LB_GETCOUNT, 0, 0), 1) << "registered: " << properties.State();
 
     Click(page, 1516);
-    ASSERT_EQ(boxes.Texts().size(), 1u) << "the question before sending";
+    ASSERT_EQ(boxes.Texts().size(), 1u) << "the question before sending: " << properties.State();
     EXPECT_NE(boxes.Texts()[0].find(L"58 mm"), std::wstring::npos) << boxes.Texts()[0];
     EXPECT_EQ(properties.Ok(), L"properties: ok");
 
@@ -129,10 +129,10 @@ TEST_F(PrintUiClientTest, CustomPaperMadeInPropertiesReachesThePrinterAndPrintsF
 
   {
     PrintUiProcess preferences(L"/e", package->PrinterName());
-    ASSERT_TRUE(preferences.Sheet()) << "the printing preferences through compstui";
+    ASSERT_TRUE(preferences.Sheet()) << "the printing preferences through compstui: " << preferences.State();
     preferences.Select(0);
     HWND page = preferences.Page();
-    ASSERT_TRUE(GetDlgItem(page, 16)) << "the Paper page";
+    ASSERT_TRUE(GetDlgItem(page, 16)) << "the Paper page: " << preferences.State();
     Choose(page, 16, 700);
     EXPECT_EQ(preferences.Ok(), L"preferences: ok");
   }
