@@ -6,15 +6,13 @@
 namespace rz::harness {
 
 SimulatedPortLines::SimulatedPortLines(const std::string& portName, unsigned short controlPort)
-    : portName_(portName), keyWasThere_(win32::KeyExists(HKEY_LOCAL_MACHINE, ports::kPortSeamKey)) {
+    : portName_(portName) {
   ok_ = win32::WriteStringValue(HKEY_LOCAL_MACHINE, ports::kPortSeamKey, portName_,
                                 "127.0.0.1:" + std::to_string(controlPort));
 }
 
 SimulatedPortLines::~SimulatedPortLines() {
   win32::DeleteValue(HKEY_LOCAL_MACHINE, ports::kPortSeamKey, portName_);
-  const auto left = win32::ValueNames(HKEY_LOCAL_MACHINE, ports::kPortSeamKey);
-  if (!keyWasThere_ && left && left->empty()) win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, ports::kPortSeamKey);
 }
 
 }  // namespace rz::harness

@@ -4,9 +4,7 @@
 namespace rz::harness {
 
 // The modem and parallel lines of a port answered by the printer simulator for every process:
-// a value of the port-seam key. At the end the value goes, and the key too when this made it
-// and no other value has come meanwhile (its presence alone changes the seam of later
-// processes).
+// a value of the port-seam key. At the end the value goes; the key stays (see LanRoute).
 class SimulatedPortLines {
  public:
   SimulatedPortLines(const std::string& portName, unsigned short controlPort);
@@ -18,7 +16,6 @@ class SimulatedPortLines {
 
  private:
   std::string portName_;
-  bool keyWasThere_;
   bool ok_ = false;
 };
 

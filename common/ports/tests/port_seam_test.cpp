@@ -22,23 +22,16 @@ std::string UsbPathA() {
 }
 
 // Routes under the real seam key, named per process so that parallel test processes and
-// other users of the key never meet. Removes its own values (and the key, when this test
-// created it and left it empty).
+// other users of the key never meet. Removes its own values; the key stays, since another
+// process may be adding its route to it right now, and a key without routes answers every
+// port as the real calls would.
 class SeamKeyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    keyExisted_ = win32::KeyExists(HKEY_LOCAL_MACHINE, kPortSeamKey);
-    ASSERT_TRUE(server_.IsListening());
-  }
+  void SetUp() override { ASSERT_TRUE(server_.IsListening()); }
 
   void TearDown() override {
     for (const std::string& name : values_) {
       win32::DeleteValue(HKEY_LOCAL_MACHINE, kPortSeamKey, name);
-    }
-    const auto names = win32::ValueNames(HKEY_LOCAL_MACHINE, kPortSeamKey);
-    const auto subkeys = win32::SubKeyNames(HKEY_LOCAL_MACHINE, kPortSeamKey);
-    if (!keyExisted_ && names && names->empty() && subkeys && subkeys->empty()) {
-      win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, kPortSeamKey);
     }
   }
 
@@ -56,7 +49,6 @@ class SeamKeyTest : public ::testing::Test {
 
   testing::FakeControlServer server_;
   std::vector<std::string> values_;
-  bool keyExisted_ = false;
 };
 
 TEST_F(SeamKeyTest, DsrOfARoutedSerialPortComesFromTheSimulator) {

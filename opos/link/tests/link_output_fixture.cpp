@@ -26,12 +26,8 @@ UsbPrinterRoute::UsbPrinterRoute(const harness::SimulatorProcess& sim, std::stri
 
 UsbPrinterRoute::~UsbPrinterRoute() {
   win32::DeleteKeyTree(HKEY_CURRENT_USER, userKey_);
+  // The shared key stays (see harness::LanRoute).
   win32::DeleteValue(HKEY_LOCAL_MACHINE, ports::kPortSeamKey, machineValue_);
-  const auto values = win32::ValueNames(HKEY_LOCAL_MACHINE, ports::kPortSeamKey);
-  const auto subKeys = win32::SubKeyNames(HKEY_LOCAL_MACHINE, ports::kPortSeamKey);
-  if (values && values->empty() && subKeys && subKeys->empty()) {
-    win32::DeleteKeyTree(HKEY_LOCAL_MACHINE, ports::kPortSeamKey);
-  }
 }
 
 std::unique_ptr<ports::PortSeam> UsbPrinterRoute::LoadSeam() const {
