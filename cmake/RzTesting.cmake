@@ -43,14 +43,11 @@ function(rz_test name)
     list(JOIN T_RESOURCE_LOCK "${escape}\\;" locks)
     set(lock RESOURCE_LOCK "${locks}")
   endif()
-  if(T_ENVIRONMENT)
-    list(JOIN T_ENVIRONMENT "${escape};" environment)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT} ${lock} ENVIRONMENT "${environment}")
-    return()
-  endif()
+  # The time-out, for the hang watchdog of the Windows test programs.
+  list(APPEND T_ENVIRONMENT RZ_TEST_TIMEOUT=${T_TIMEOUT})
+  list(JOIN T_ENVIRONMENT "${escape};" environment)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT} ${lock})
+                       PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT} ${lock} ENVIRONMENT "${environment}")
 endfunction()
 
 # rz_wine_benchmark(<name> SOURCES ... [LIBS ...]): a GoogleTest program of the Windows tree that

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <exception>
 
+#include "hang_watchdog.h"
+
 namespace {
 
 LONG WINAPI ReportUnhandled(EXCEPTION_POINTERS* info) {
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
                 now.wMinute, now.wSecond, now.wMilliseconds);
   }
   ::testing::InitGoogleTest(&argc, argv);
+  if (!listing) rz::harness::StartHangWatchdog();
   const int result = RUN_ALL_TESTS();
   if (result != 0) std::printf("test process %lu: exit code %d\n", GetCurrentProcessId(), result);
   return result;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,20 @@ class Host {
   std::optional<testing::DispatchClient> client;
 };
 
+// A failed test prints the service object's log: which step failed and why.
+class LogOnFailure {
+ public:
+  explicit LogOnFailure(const testing::TempFolder& folder) : folder_(folder) {}
+  ~LogOnFailure() {
+    if (::testing::Test::HasFailure()) std::cout << "The service object's log:\n" << testing::LogSummary(folder_);
+  }
+  LogOnFailure(const LogOnFailure&) = delete;
+  LogOnFailure& operator=(const LogOnFailure&) = delete;
+
+ private:
+  const testing::TempFolder& folder_;
+};
+
 class ControlEventsEndToEndTest : public SharedPortTest {
  protected:
   void SetUp() override {
@@ -118,6 +133,7 @@ TEST_F(ControlEventsEndToEndTest, CoverOpenedAndClosedReachTheHostAsStatusUpdate
                                               {"LogFolder", logs.Path()},
                                               {"LogFileName", "POS"},
                                               {"LogLevel", "0"}});
+  const LogOnFailure log(logs);
   Host host;
   ASSERT_TRUE(host.Create());
   const testing::DispatchClient& client = *host.client;

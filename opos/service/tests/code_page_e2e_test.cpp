@@ -29,7 +29,7 @@ const std::string kText = "A\xB0\xA1\xD6\xD0 B";
 
 TEST_F(ChineseSystemTest, PrintImmediateSendsDoubleByteTextUnchanged) {
   Enabled();
-  ASSERT_EQ(printer->PrintImmediate(2, kText + "\n"), OPOS_SUCCESS) << LogSummary();
+  ASSERT_EQ(printer->PrintImmediate(2, kText + "\n"), OPOS_SUCCESS);
   const std::string received = sim.ReceivedBytes();
   EXPECT_NE(received.find(kText + "\n"), std::string::npos) << received;
   EXPECT_EQ(received.find("\x1c&"), std::string::npos) << "no Kanji mode";
@@ -38,7 +38,7 @@ TEST_F(ChineseSystemTest, PrintImmediateSendsDoubleByteTextUnchanged) {
 TEST_F(ChineseSystemTest, LogoTextIsKeptUnchanged) {
   Enabled();
   ASSERT_EQ(printer->SetLogo(1, kText + "\n"), OPOS_SUCCESS);
-  ASSERT_EQ(printer->PrintNormal(2, "\x1b|tL"), OPOS_SUCCESS) << LogSummary();
+  ASSERT_EQ(printer->PrintNormal(2, "\x1b|tL"), OPOS_SUCCESS);
   const std::string received = sim.ReceivedBytes();
   EXPECT_NE(received.find(kText + "\n"), std::string::npos) << received;
 }

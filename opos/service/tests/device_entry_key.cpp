@@ -65,6 +65,24 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+std::string LogSummary(const TempFolder& folder) {
+  std::string errors, tail;
+  std::vector<std::string> lines;
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((folder.Path() + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return "(no log)\n";
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    for (auto& line : SplitLines(folder.Read(found.cFileName))) lines.push_back(std::move(line));
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  for (const auto& line : lines) {
+    if (line.find("Err:") != std::string::npos) errors += "  " + line + "\n";
+  }
+  for (std::size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) tail += "  " + lines[i] + "\n";
+  return errors + "  ...\n" + tail;
+}
+
 std::string WithoutTimestamp(const std::string& line) {
   static const std::regex stamp("^\\d{4}:\\d{2}:\\d{2}:\\d{2}:\\d{2}:\\d{2}:[ \\d]{2}\\d:");
   std::smatch match;

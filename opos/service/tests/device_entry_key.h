@@ -42,6 +42,10 @@ class TempFolder {
 // The lines of a text, without their CR LF.
 std::vector<std::string> SplitLines(const std::string& text);
 
+// The error entries of the service object logs in `folder`, then their last entries: what a
+// failed test prints to tell which step failed and why.
+std::string LogSummary(const TempFolder& folder);
+
 // A log line without its leading date, time and milliseconds ("Inf:Default:Enter   : ...").
 std::string WithoutTimestamp(const std::string& line);
 

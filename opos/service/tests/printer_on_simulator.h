@@ -41,6 +41,7 @@ class PrinterOnSimulatorTest : public SharedPortTest {
     seam_ = ports::LoadPortSeam(HKEY_CURRENT_USER, seamKey_);
   }
   void TearDown() override {
+    if (HasFailure()) PrintWhatHappened();
     printer.reset();
     key.reset();
     control->Release();
@@ -79,23 +80,12 @@ class PrinterOnSimulatorTest : public SharedPortTest {
     }
     return result;
   }
-  // The error entries of the service object's log, then its last entries.
-  std::string LogSummary() const {
-    std::string errors, tail;
-    std::vector<std::string> lines;
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((logFolder.Path() + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return "(no log)\n";
-    do {
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-      for (auto& line : SplitLines(logFolder.Read(found.cFileName))) lines.push_back(std::move(line));
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    for (const auto& line : lines) {
-      if (line.find("Err:") != std::string::npos) errors += "  " + line + "\n";
-    }
-    for (std::size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) tail += "  " + lines[i] + "\n";
-    return errors + "  ...\n" + tail;
+  std::string LogSummary() const { return testing::LogSummary(logFolder); }
+  // A failed test's account: the service object's log and the commands the printer got since
+  // the last "clear".
+  void PrintWhatHappened() {
+    std::cout << "The service object's errors and end of its log:\n" << LogSummary();
+    std::cout << "The printer's commands since the last clear:\n" << RecordedCommands() << std::endl;
   }
   bool HasCall(const std::string& text) const {
     const auto texts = control->Texts();
