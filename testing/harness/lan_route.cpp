@@ -7,11 +7,15 @@
 
 namespace rz::harness {
 
-std::string UniqueLanAddress(int index) {
-  const DWORD pid = GetCurrentProcessId();
-  return "10." + std::to_string(index & 0xFF) + "." + std::to_string((pid >> 8) & 0xFF) + "." +
-         std::to_string(pid & 0xFF);
+std::string LanAddressOf(unsigned long processId, int index) {
+  // Process ids are multiples of four; the last number stays within 1..254, which every host
+  // address check accepts (an address ending in 0 or 255 is refused as a network or broadcast).
+  const unsigned long n = processId / 4;
+  return "10." + std::to_string(index & 0xFF) + "." + std::to_string((n / 254) & 0xFF) + "." +
+         std::to_string(n % 254 + 1);
 }
+
+std::string UniqueLanAddress(int index) { return LanAddressOf(GetCurrentProcessId(), index); }
 
 LanRoute::LanRoute(unsigned short controlPort, int index) : address_(UniqueLanAddress(index)) { Add(controlPort); }
 

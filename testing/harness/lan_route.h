@@ -44,7 +44,10 @@ class OwnLan {
   std::string key_;
 };
 
-// An address from the private 10/8 block built from the process id and `index`.
+// An address from the private 10/8 block built from the process id and `index`; distinct for
+// process ids below 260096, never ending in 0 or 255.
+std::string LanAddressOf(unsigned long processId, int index);
+// The address of this process.
 std::string UniqueLanAddress(int index);
 
 }  // namespace rz::harness

@@ -214,7 +214,7 @@ TEST_F(UtilityLanTest, PortDialogSearchesAddsAndDeletesLanPrinters) {
   SendDlgItemMessageW(port, IDC_IP_ADDRESS, IPM_SETADDRESS, 0, MAKEIPADDRESS(a, b, c, d));
   run.ClearBoxes();
   run.Click(port, IDC_LAN_ADD);
-  EXPECT_TRUE(run.BoxSaid(L"The same IP address is already in use."));
+  EXPECT_TRUE(run.BoxSaid(L"The same IP address is already in use.")) << ::testing::PrintToString(run.Boxes());
 
   run.ClearBoxes();
   run.Click(port, IDC_PORT_CANCEL);
