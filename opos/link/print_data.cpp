@@ -6,10 +6,9 @@
 namespace rz::opos {
 
 void CPrintData::Append(std::int32_t code, std::vector<std::uint8_t> data) {
-  auto item = std::make_unique<CPrintToken>();
-  item->code = code;
-  item->data = std::move(data);
-  Append(std::move(item));
+  CPrintToken& item = items.emplace_back();
+  item.code = code;
+  item.data = std::move(data);
 }
 
 void CPrintData::MoveItemsTo(CPrintData& target) {
@@ -22,7 +21,7 @@ void CPrintData::MoveItemsTo(CPrintData& target) {
 
 void CPrintData::RecountTotal() {
   total = 0;
-  for (const auto& item : items) total += item->Length();
+  for (const auto& item : items) total += item.Length();
 }
 
 void CPrintData::Callback(int mode) {
@@ -41,14 +40,14 @@ std::vector<std::uint8_t> JoinItems(const CPrintData& block,
   std::vector<std::uint8_t> bytes;
   bytes.reserve(static_cast<std::size_t>(std::max(block.total, 0)));
   for (const auto& item : block.items) {
-    if (item->code == kFirmwareItemCode) {
-      const std::size_t length = std::min(item->data.size(), kFirmwareNameLimit);
-      std::string name(item->data.begin(), item->data.begin() + static_cast<std::ptrdiff_t>(length));
+    if (item.code == kFirmwareItemCode) {
+      const std::size_t length = std::min(item.data.size(), kFirmwareNameLimit);
+      std::string name(item.data.begin(), item.data.begin() + static_cast<std::ptrdiff_t>(length));
       name = name.substr(0, name.find('\0'));
       if (firmware) firmware(name);
       continue;
     }
-    bytes.insert(bytes.end(), item->data.begin(), item->data.end());
+    bytes.insert(bytes.end(), item.data.begin(), item.data.end());
   }
   return bytes;
 }

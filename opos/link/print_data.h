@@ -40,7 +40,7 @@ class CPrintData {
   CPrintData(std::int32_t station, CRJDevice* owner, PrintDataCallback callback)
       : station(station), owner(owner), callback(callback) {}
 
-  void Append(std::unique_ptr<CPrintToken> item) { items.push_back(std::move(item)); }
+  void Append(CPrintToken item) { items.push_back(std::move(item)); }
   void Append(std::int32_t code, std::vector<std::uint8_t> data);
   // Moves every item, in order, behind the items of `target`.
   void MoveItemsTo(CPrintData& target);
@@ -50,7 +50,7 @@ class CPrintData {
   void Callback(int mode);
 
   std::int32_t station;
-  std::deque<std::unique_ptr<CPrintToken>> items;
+  std::deque<CPrintToken> items;
   std::int32_t total = 0;
   CRJDevice* owner;
   PrintDataCallback callback;

@@ -111,8 +111,8 @@ int CRJDevice::TranslateTokensWith(CPrintData& block, const TranslationValues& t
   const EmitterValues values = MakeEmitterValues(translation, logoInDefinition, topLogo, bottomLogo);
   block.total = 0;
   for (auto& item : block.items) {
-    EmitTokenCommand(*item, context, values);
-    block.total += item->Length();
+    EmitTokenCommand(item, context, values);
+    block.total += item.Length();
   }
   return 0;
 }
@@ -121,7 +121,7 @@ int CRJDevice::TrackTokenAttributes(CPrintData& block) {
   TranslateContext context;
   context.station = block.station;
   if (block.station == kReceipt) context.upsideDown = static_cast<std::int32_t>(carriedUpsideDown_.load());
-  for (const auto& item : block.items) TrackTextAttribute(*item, context);
+  for (const auto& item : block.items) TrackTextAttribute(item, context);
   if (block.station == kReceipt) carriedUpsideDown_.store(context.upsideDown);
   return 0;
 }
@@ -157,11 +157,11 @@ void CRJDevice::SetLogoData(long location, std::span<const std::uint8_t> data) {
   if (block) TranslateTokensWith(*block, TakeTranslationValues(), true);
   std::vector<std::uint8_t> bytes;
   if (block && !block->items.empty()) {
-    block->total -= block->items.front()->Length();
+    block->total -= block->items.front().Length();
     block->items.pop_front();
     if (block->total > 0) {
       bytes.reserve(static_cast<std::size_t>(block->total));
-      for (const auto& item : block->items) bytes.insert(bytes.end(), item->data.begin(), item->data.end());
+      for (const auto& item : block->items) bytes.insert(bytes.end(), item.data.begin(), item.data.end());
     }
   }
   std::lock_guard lock(logoLock_);

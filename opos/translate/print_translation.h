@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -52,7 +51,7 @@ struct TokenizerHooks {
 std::int32_t ParseTokenNumber(std::span<const std::uint8_t> sequence);
 // CreateToken: one token of `code` made from its sequence text (number as above for the
 // codes that carry one, else -1; code 101 copies the bytes as its data).
-std::unique_ptr<CPrintToken> CreateToken(std::int32_t code, std::span<const std::uint8_t> sequence);
+CPrintToken CreateToken(std::int32_t code, std::span<const std::uint8_t> sequence);
 
 // The byte passes. Each returns a new buffer; the input is left as it was.
 std::vector<std::uint8_t> NormalizeLineEnds(std::span<const std::uint8_t> data);

@@ -29,11 +29,11 @@ std::int32_t ParseTokenNumber(std::span<const std::uint8_t> sequence) {
   return static_cast<std::int32_t>(value);
 }
 
-std::unique_ptr<CPrintToken> CreateToken(std::int32_t code, std::span<const std::uint8_t> sequence) {
-  auto token = std::make_unique<CPrintToken>();
-  token->code = code;
-  token->number = CarriesNumber(code) ? ParseTokenNumber(sequence) : -1;
-  if (code == kItemText) token->data.assign(sequence.begin(), sequence.end());
+CPrintToken CreateToken(std::int32_t code, std::span<const std::uint8_t> sequence) {
+  CPrintToken token;
+  token.code = code;
+  token.number = CarriesNumber(code) ? ParseTokenNumber(sequence) : -1;
+  if (code == kItemText) token.data.assign(sequence.begin(), sequence.end());
   return token;
 }
 

@@ -45,8 +45,8 @@ class EscapeTokenizer {
     if (hooks_.alignment != nullptr) *hooks_.alignment = value;
   }
 
-  void Add(std::unique_ptr<CPrintToken> token) {
-    block_.total += token->Length();
+  void Add(CPrintToken token) {
+    block_.total += token.Length();
     block_.Append(std::move(token));
   }
 
@@ -111,11 +111,11 @@ class EscapeTokenizer {
   void EmbeddedData(std::int32_t count) {
     const std::size_t taken = PresentBytes(count);
     if (taken == 0) return;
-    auto token = std::make_unique<CPrintToken>();
-    token->code = kItemEmbeddedData;
-    token->number = static_cast<std::int32_t>(taken);
+    CPrintToken token;
+    token.code = kItemEmbeddedData;
+    token.number = static_cast<std::int32_t>(taken);
     const auto body = data_.subspan(at_, taken);
-    token->data.assign(body.begin(), body.end());
+    token.data.assign(body.begin(), body.end());
     Add(std::move(token));
     at_ = pending_ = at_ + taken;
   }

@@ -5,10 +5,9 @@ namespace rz::opos {
 namespace {
 
 void AddContextItem(CPrintData& block, std::int32_t code, std::int32_t number) {
-  auto item = std::make_unique<CPrintToken>();
-  item->code = code;
-  item->number = number;
-  block.Append(std::move(item));
+  CPrintToken& item = block.items.emplace_back();
+  item.code = code;
+  item.number = number;
 }
 
 }  // namespace

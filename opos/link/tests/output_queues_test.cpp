@@ -157,7 +157,7 @@ TEST(OutputQueuesTest, WaitEntriesAreRemovedOldestFirstAndRestampedOnlyWhenNewes
 int RawCallback(int mode, CPrintData& block) {
   if (mode != kCallbackTranslate) return 0;
   for (auto& item : block.items) {
-    if (item->code != kFirmwareItemCode) item->data.assign(1, static_cast<std::uint8_t>(item->code));
+    if (item.code != kFirmwareItemCode) item.data.assign(1, static_cast<std::uint8_t>(item.code));
   }
   block.RecountTotal();
   return 0;

@@ -77,7 +77,7 @@ class BitmapMethodsTest : public ::testing::Test {
   std::vector<std::uint8_t> TransactionRaster() const {
     if (const CPrintData* block = printer->Station()->TransactionData()) {
       for (const auto& item : block->items) {
-        if (item->code == kItemRasterImage) return item->data;
+        if (item.code == kItemRasterImage) return item.data;
       }
     }
     return {};
@@ -280,7 +280,7 @@ TEST_F(BitmapMethodsTest, UpsideDownTwoColourBitmapIsFlippedAndRightAligned) {
   const CPrintData* block = printer->Station()->TransactionData();
   ASSERT_NE(block, nullptr);
   ASSERT_FALSE(block->items.empty());
-  EXPECT_EQ(block->items.front()->code, kItemUpsideDown);
+  EXPECT_EQ(block->items.front().code, kItemUpsideDown);
   const std::vector<std::uint8_t> raster = TransactionRaster();
   constexpr std::size_t kPlaneHead = 17;  // GS 8 L, its length, fn 112 and the image's size
   ASSERT_GT(raster.size(), kPlaneHead + 3);

@@ -54,7 +54,7 @@ class FakePrinterTest : public ::testing::Test {
   std::vector<std::int32_t> TransactionCodes() {
     std::vector<std::int32_t> codes;
     if (const CPrintData* block = Station().TransactionData()) {
-      for (const auto& item : block->items) codes.push_back(item->code);
+      for (const auto& item : block->items) codes.push_back(item.code);
     }
     return codes;
   }
@@ -62,7 +62,7 @@ class FakePrinterTest : public ::testing::Test {
   std::vector<std::uint8_t> TransactionItemBytes(std::int32_t code) {
     if (const CPrintData* block = Station().TransactionData()) {
       for (const auto& item : block->items) {
-        if (item->code == code) return item->data;
+        if (item.code == code) return item.data;
       }
     }
     return {};

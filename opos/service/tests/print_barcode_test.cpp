@@ -67,7 +67,7 @@ class BarcodeFixture {
   // The items the open transaction holds: code and bytes, in processing order.
   std::vector<std::pair<std::int32_t, Bytes>> TransactionItems() const {
     std::vector<std::pair<std::int32_t, Bytes>> items;
-    for (const auto& item : printer->Station()->TransactionData()->items) items.emplace_back(item->code, item->data);
+    for (const auto& item : printer->Station()->TransactionData()->items) items.emplace_back(item.code, item.data);
     return items;
   }
 

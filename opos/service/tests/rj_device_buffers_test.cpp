@@ -25,13 +25,13 @@ class ReceiptStationTest : public ::testing::Test {
   }
   static std::vector<std::int32_t> Codes(const CPrintData& block) {
     std::vector<std::int32_t> codes;
-    for (const auto& item : block.items) codes.push_back(item->code);
+    for (const auto& item : block.items) codes.push_back(item.code);
     return codes;
   }
   static std::vector<std::string> Texts(const CPrintData& block) {
     std::vector<std::string> texts;
     for (const auto& item : block.items) {
-      if (item->code == kItemText) texts.emplace_back(item->data.begin(), item->data.end());
+      if (item.code == kItemText) texts.emplace_back(item.data.begin(), item.data.end());
     }
     return texts;
   }
@@ -124,7 +124,7 @@ TEST_F(ReceiptStationTest, LogoKeepsTheCommandBytesOfItsData) {
   auto block = station.CreatePrintData(2);
   block->Append(kItemTopLogo, {});
   CRJDevice::TranslateCallback(kCallbackTranslate, *block);
-  const std::vector<std::uint8_t> bytes = block->items.front()->data;
+  const std::vector<std::uint8_t> bytes = block->items.front().data;
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("LOGO"), std::string::npos) << "the top-logo token prints the logo's bytes";
   EXPECT_EQ(block->total, static_cast<std::int32_t>(bytes.size()));

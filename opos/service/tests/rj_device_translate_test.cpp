@@ -24,8 +24,8 @@ class StationTranslateTest : public testing::FakePrinterTest {
     Station().TranslateTokens(*block);
     Bytes bytes;
     for (const auto& item : block->items) {
-      if (item->code == kItemSettingHeader) continue;
-      bytes.insert(bytes.end(), item->data.begin(), item->data.end());
+      if (item.code == kItemSettingHeader) continue;
+      bytes.insert(bytes.end(), item.data.begin(), item.data.end());
     }
     return bytes;
   }

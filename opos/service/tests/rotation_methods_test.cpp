@@ -200,8 +200,8 @@ TEST_F(RotationTest, UpsideDownItemsGoWhereThePrintDataGoes) {
   ASSERT_EQ(printer->RotatePrint(2, 0x0001), OPOS_SUCCESS);
   EXPECT_EQ(TransactionCodes(), (std::vector<std::int32_t>{kItemUpsideDown, kItemSettingHeader, kItemUpsideDown}));
   const CPrintData* block = Station().TransactionData();
-  EXPECT_EQ(block->items[0]->number, 1);
-  EXPECT_EQ(block->items[2]->number, 0);
+  EXPECT_EQ(block->items[0].number, 1);
+  EXPECT_EQ(block->items[2].number, 0);
 }
 
 TEST_F(RotationTest, TransactionBeginReplacesTheOpenOneAndDropsARotatedPrint) {

@@ -16,7 +16,7 @@ using rz::fuzz::PickOne;
 
 std::int32_t SumOfLengths(const CPrintData& block) {
   std::int32_t sum = 0;
-  for (const auto& item : block.items) sum += item->Length();
+  for (const auto& item : block.items) sum += item.Length();
   return sum;
 }
 
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   TranslateContext context;
   context.station = 2;
-  for (auto& item : block.items) EmitTokenCommand(*item, context, emitterValues);
+  for (auto& item : block.items) EmitTokenCommand(item, context, emitterValues);
   block.RecountTotal();
   Check(block.total == SumOfLengths(block));
   Check(context.horizontalScale >= 1 && context.horizontalScale <= 8);

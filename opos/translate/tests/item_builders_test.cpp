@@ -23,7 +23,7 @@ class ItemBuilders : public ::testing::Test {
   }
 
   // The bytes of the newest item; the total must have grown by exactly their length.
-  Bytes Last() const { return block.items.back()->data; }
+  Bytes Last() const { return block.items.back().data; }
   void ExpectTotal() const { EXPECT_EQ(block.total, testing::SumOfLengths(block)); }
 
   CPrintData block;
@@ -53,12 +53,12 @@ TEST_F(ItemBuilders, CommandItems) {
   };
   for (const auto& c : cases) {
     c.build(block);
-    EXPECT_EQ(block.items.back()->code, c.code);
+    EXPECT_EQ(block.items.back().code, c.code);
     EXPECT_EQ(Last(), c.bytes) << c.code;
     ExpectTotal();
   }
-  EXPECT_EQ(block.items.back()->number, -1);
-  EXPECT_EQ(block.items.front()->code, kItemText);
+  EXPECT_EQ(block.items.back().number, -1);
+  EXPECT_EQ(block.items.front().code, kItemText);
 }
 
 TEST_F(ItemBuilders, FirstAndLastItems) {
@@ -71,8 +71,8 @@ TEST_F(ItemBuilders, FirstAndLastItems) {
   ExpectTotal();
   AddRotateBeginItems(block, 0);
   AddUpsideDownItem(block, false);
-  EXPECT_EQ(block.items[1]->code, kItemRotateBeginRight);
-  EXPECT_EQ(block.items.back()->number, 0);
+  EXPECT_EQ(block.items[1].code, kItemRotateBeginRight);
+  EXPECT_EQ(block.items.back().number, 0);
 }
 
 TEST(NvKeyCodes, ImageNumbers) {
@@ -113,7 +113,7 @@ TEST_F(ItemBuilders, GraphicsImageNormalPlacement) {
   placement.recLetterQuality = 1;
   AddGraphicsImage(block, SmallImage(false, -2), placement);
   EXPECT_EQ(Last(), Concat({kPlane1Buffer, {0x1B, 0x61, 1}, kPrintBuffer}));
-  EXPECT_EQ(block.items.back()->code, kItemRasterImage);
+  EXPECT_EQ(block.items.back().code, kItemRasterImage);
   ExpectTotal();
 
   placement.recLetterQuality = 0;
@@ -188,7 +188,7 @@ TEST_F(ItemBuilders, SidewaysPlacement) {
     placement.upsideDownBitmap = c.flipped;
     const RasterImage image = TallImage(c.rows);
     AddRasterBitImage(block, image, placement);
-    const CPrintToken& item = *block.items.back();
+    const CPrintToken& item = block.items.back();
     EXPECT_EQ(item.number, c.number) << c.rows;
     EXPECT_EQ(item.reserved, c.fifth) << c.rows;
     Bytes body = {0x1D,
@@ -210,8 +210,8 @@ TEST_F(ItemBuilders, SidewaysPlacement) {
   placement.recLineSpacing = 30;
   AddGraphicsImage(block, SmallImage(false, -2), placement);
   EXPECT_EQ(Last(), Concat({kPlane1Buffer, kPrintBuffer, {0x1B, 0x4A, 28}}));
-  EXPECT_EQ(block.items.back()->number, 16);
-  EXPECT_EQ(block.items.back()->reserved, 30);
+  EXPECT_EQ(block.items.back().number, 16);
+  EXPECT_EQ(block.items.back().reserved, 30);
 }
 
 TEST_F(ItemBuilders, NvGraphicsDefine) {
@@ -221,7 +221,7 @@ TEST_F(ItemBuilders, NvGraphicsDefine) {
   AddNvGraphicsDefine(block, SmallImage(true), 21);
   EXPECT_EQ(Last(), (Bytes{0x1D, 0x38, 0x4C, 20,   0,    0,    0,    0x30, 0x43, 0x30, 'L',  '1',  2,   16,
                            0,    2,    0,    0x31, 0x11, 0x12, 0x13, 0x14, 0x32, 0x21, 0x22, 0x23, 0x24}));
-  EXPECT_EQ(block.items.back()->code, kItemNvGraphicsDefine);
+  EXPECT_EQ(block.items.back().code, kItemNvGraphicsDefine);
   ExpectTotal();
 }
 

@@ -32,8 +32,8 @@ class TokenEmitters : public ::testing::Test {
     CPrintData block = testing::Tokenize(text);
     std::vector<Bytes> out;
     for (auto& item : block.items) {
-      EmitTokenCommand(*item, context, values);
-      out.push_back(item->data);
+      EmitTokenCommand(item, context, values);
+      out.push_back(item.data);
     }
     return out;
   }

@@ -39,14 +39,14 @@ inline void PrintTo(const ItemView& item, std::ostream* out) {
 inline std::vector<ItemView> Items(const CPrintData& block) {
   std::vector<ItemView> items;
   for (const auto& item : block.items) {
-    items.push_back({item->code, item->number, std::string(item->data.begin(), item->data.end())});
+    items.push_back({item.code, item.number, std::string(item.data.begin(), item.data.end())});
   }
   return items;
 }
 
 inline std::int32_t SumOfLengths(const CPrintData& block) {
   std::int32_t sum = 0;
-  for (const auto& item : block.items) sum += item->Length();
+  for (const auto& item : block.items) sum += item.Length();
   return sum;
 }
 

@@ -36,13 +36,13 @@ TEST(ParseTokenNumber, FirstRunOfDigitsSaturating) {
 }
 
 TEST(CreateToken, NumberOnlyForCountedCodesAndTextCopiesBytes) {
-  EXPECT_EQ(CreateToken(kItemFeedLines, ToBytes("\x1b|3lF"))->number, 3);
-  EXPECT_EQ(CreateToken(kItemEmbeddedData, ToBytes("\x1b|3E"))->number, 3);
-  EXPECT_EQ(CreateToken(kItemDoubleWidth, ToBytes("\x1b|2C"))->number, -1);
-  EXPECT_EQ(CreateToken(kItemBoldOn, ToBytes("\x1b|bC"))->number, -1);
+  EXPECT_EQ(CreateToken(kItemFeedLines, ToBytes("\x1b|3lF")).number, 3);
+  EXPECT_EQ(CreateToken(kItemEmbeddedData, ToBytes("\x1b|3E")).number, 3);
+  EXPECT_EQ(CreateToken(kItemDoubleWidth, ToBytes("\x1b|2C")).number, -1);
+  EXPECT_EQ(CreateToken(kItemBoldOn, ToBytes("\x1b|bC")).number, -1);
   const auto text = CreateToken(kItemText, ToBytes("abc"));
-  EXPECT_EQ(text->data, ToBytes("abc"));
-  EXPECT_TRUE(CreateToken(kItemBoldOn, ToBytes("\x1b|bC"))->data.empty());
+  EXPECT_EQ(text.data, ToBytes("abc"));
+  EXPECT_TRUE(CreateToken(kItemBoldOn, ToBytes("\x1b|bC")).data.empty());
 }
 
 // Every accepted form: one token of its code and number, nothing else.

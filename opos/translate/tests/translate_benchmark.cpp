@@ -33,7 +33,7 @@ void TranslateAndEmitReceipt(benchmark::State& state) {
     TranslateInto(block, data, 0, {}, {}, {&alignment, nullptr});
     TranslateContext context;
     context.station = 2;
-    for (auto& item : block.items) EmitTokenCommand(*item, context, values);
+    for (auto& item : block.items) EmitTokenCommand(item, context, values);
     block.RecountTotal();
     benchmark::DoNotOptimize(block.total);
   }

@@ -123,11 +123,11 @@ TEST(TranslateRandomInput, PassesTokenizerAndEmittersKeepTheirInvariants) {
       // Without the Kanji pass nothing is added: the tokens hold at most the data's bytes.
       ASSERT_LE(static_cast<std::size_t>(block.total), data.size());
     }
-    for (const auto& item : block.items) ASSERT_GE(item->number, -1) << item->code;
+    for (const auto& item : block.items) ASSERT_GE(item.number, -1) << item.code;
 
     TranslateContext context;
     context.station = 2;
-    for (auto& item : block.items) EmitTokenCommand(*item, context, values);
+    for (auto& item : block.items) EmitTokenCommand(item, context, values);
     block.RecountTotal();
     ASSERT_EQ(block.total, testing::SumOfLengths(block));
     ASSERT_GE(context.horizontalScale, 1);
