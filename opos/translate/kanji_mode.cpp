@@ -25,8 +25,7 @@ class KanjiPass {
       if (IsLeadByte(data_[at_])) {
         WritePair();
       } else {
-        SetKanjiMode(false);
-        out_.push_back(data_[at_++]);
+        CopySingleBytes();
       }
     }
     SetKanjiMode(false);
@@ -42,6 +41,17 @@ class KanjiPass {
     if (on == kanji_) return;
     out_.insert(out_.end(), {0x1C, static_cast<std::uint8_t>(on ? 0x26 : 0x2E)});
     kanji_ = on;
+  }
+
+  // Single-byte characters up to the next ESC or lead byte, copied at once.
+  void CopySingleBytes() {
+    SetKanjiMode(false);
+    const std::size_t start = at_;
+    do {
+      ++at_;
+    } while (at_ < data_.size() && data_[at_] != kEsc && !IsLeadByte(data_[at_]));
+    out_.insert(out_.end(), data_.begin() + static_cast<std::ptrdiff_t>(start),
+                data_.begin() + static_cast<std::ptrdiff_t>(at_));
   }
 
   // Embedded data and bar-code bodies are copied as they are; the mode stays as it was.

@@ -18,9 +18,17 @@ std::vector<std::uint8_t> NormalizeLineEnds(std::span<const std::uint8_t> data) 
       at = end;
       continue;
     }
-    const bool crBeforeLf = data[at] == kCr && at + 1 < data.size() && data[at + 1] == kLf;
-    if (!crBeforeLf) out.push_back(data[at]);
-    ++at;
+    if (data[at] == kCr && at + 1 < data.size() && data[at + 1] == kLf) {
+      ++at;  // the CR of CR LF
+      continue;
+    }
+    // The bytes up to the next ESC or CR, copied at once.
+    const std::size_t start = at;
+    do {
+      ++at;
+    } while (at < data.size() && data[at] != kEsc && data[at] != kCr);
+    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(start),
+               data.begin() + static_cast<std::ptrdiff_t>(at));
   }
   return out;
 }

@@ -2,8 +2,6 @@
 
 namespace rz::opos {
 
-bool IsCp932LeadByte(std::uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
 std::uint16_t ShiftJisToJis(std::uint8_t lead, std::uint8_t trail) {
   if (!IsCp932LeadByte(lead) || trail < 0x40 || trail == 0x7F || trail > 0xFC) return 0;
   // Each lead byte holds two JIS rows: trail bytes below 0x9F the first, the rest the second.
