@@ -1,6 +1,9 @@
 // The Custom paper page's value checks against the ranges of each paper kind.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "custom_paper_fields.h"
 #include "output_size.h"
 #include "rz240_fixture.h"
@@ -11,12 +14,14 @@ namespace {
 class CustomPaperFieldsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    data = driver::DriverData::Load(driver::fixtures::Rz240DataFile(), texts);
-    ASSERT_TRUE(data);
+    const auto bytes = driver::fixtures::Rz240DataFile();
+    std::string error;
+    data = driver::DriverData::Load(bytes, texts, &error);
+    ASSERT_TRUE(data) << "the data file of " << bytes.size() << " bytes: " << error;
   }
   KindRanges Ranges(int kind) const {
     auto r = RangesOfKind(*data, kind);
-    EXPECT_TRUE(r);
+    EXPECT_TRUE(r) << "no ranges of paper kind " << kind;
     return r ? *r : KindRanges{};
   }
   // The kind's defaults as the page shows them.
@@ -74,13 +79,23 @@ const RefusalCase kRefusals[] = {
      {1545, field::kRight}},
 };
 
+// Names the case in test lists (its bytes hold addresses, which differ from run to run).
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Described(const FieldValues& v) {
+  std::ostringstream os;
+  os << "kind " << v.kind << ", width " << v.width << ", length " << v.length << ", print width " << v.printWidth
+     << ", layout " << v.layoutLength << " offset " << v.layoutOffset << ", margins " << v.left << " " << v.top << " " << v.right << " " << v.bottom;
+  return os.str();
+}
+
 class CustomPaperRefusalTest : public CustomPaperFieldsTest,
                                public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(CustomPaperRefusalTest, MessageAndFocus) {
   FieldValues v = Defaults(GetParam().kind);
   GetParam().change(v);
-  EXPECT_EQ(Error(v), GetParam().error);
+  EXPECT_EQ(Error(v), GetParam().error) << Described(v);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CustomPaperRefusalTest, ::testing::ValuesIn(kRefusals),
