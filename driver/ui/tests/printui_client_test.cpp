@@ -109,7 +109,8 @@ TEST_F(PrintUiClientTest, CustomPaperMadeInPropertiesReachesThePrinterAndPrintsF
     ASSERT_EQ(SendDlgItemMessageW(page, 135, LB_GETCOUNT, 0, 0), 1) << "registered: " << properties.State();
 
     Click(page, 1516);
-    ASSERT_EQ(boxes.Texts().size(), 1u) << "the question before sending: " << properties.State();
+    ASSERT_EQ(boxes.Texts().size(), 1u) << "the question before sending; the boxes:\n"
+                                        << ::testing::PrintToString(boxes.Lines()) << "\n" << properties.State();
     EXPECT_NE(boxes.Texts()[0].find(L"58 mm"), std::wstring::npos) << boxes.Texts()[0];
     EXPECT_EQ(properties.Ok(), L"properties: ok");
 
