@@ -290,6 +290,14 @@ class LogoPageOnSimulatorTest : public harness::SimulatorTest, public LogoPageFi
     ASSERT_TRUE(testing::SelectSimulatedUsbPrinter(sim, selection, layer));
     connected = true;
   }
+  // A failed test tells what the printer got: which exchange it last answered.
+  void TearDown() override {
+    if (HasFailure()) {
+      std::printf("The printer's state: %s\nIts commands since the start:\n%s\n", sim.Query("status").c_str(),
+                  sim.RecordedCommands().c_str());
+    }
+    harness::SimulatorTest::TearDown();
+  }
 };
 
 TEST_F(LogoPageOnSimulatorTest, AddedFileIsRegisteredInThePrinterAndDeletedAgain) {
@@ -303,7 +311,9 @@ TEST_F(LogoPageOnSimulatorTest, AddedFileIsRegisteredInThePrinterAndDeletedAgain
   ASSERT_EQ(Cell(page, IDC_LOGO_FILE_LIST, 0, 3), L"2020");
   ASSERT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_LOGO_REGISTER)));
   answers.Clear();
+  const DWORD started = GetTickCount();
   Press(page, IDC_LOGO_REGISTER);
+  std::printf("Register took %lu ms\n", GetTickCount() - started);
   ASSERT_EQ(answers.Texts().size(), 2u);  // the question, then the success notice
   EXPECT_EQ(answers.Texts()[1], L"Registration of the logo to the printer has finished successfully.");
   ASSERT_EQ(Rows(page, IDC_LOGO_REGISTERED_LIST), 1);
