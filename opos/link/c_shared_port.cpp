@@ -132,6 +132,8 @@ HANDLE CSharedPort::FailOpen(Objects& fresh) {
   return INVALID_HANDLE_VALUE;
 }
 
+void CSharedPort::SetSharingWindowWait(SharingWindowWait wait) { windowWait_ = wait; }
+
 HWND CSharedPort::FindOrStartSharingWindow(const std::string& id, const std::string& windowClass,
                                            const std::string& windowTitle) {
   HWND window = FindWindowA(windowClass.c_str(), windowTitle.c_str());
@@ -141,17 +143,33 @@ HWND CSharedPort::FindOrStartSharingWindow(const std::string& id, const std::str
     log_.Error(LogText("RZSharedPort の起動に失敗しました。 = %lu", GetLastError()));
     return nullptr;
   }
-  // However long a loaded machine takes to start it, the program's window comes while it runs;
-  // once it has ended without one (another instance, a failed start), none will.
-  while ((window = FindWindowA(windowClass.c_str(), windowTitle.c_str())) == nullptr) {
-    if (WaitForSingleObject(process.Get(), 10) != WAIT_TIMEOUT) {
-      window = FindWindowA(windowClass.c_str(), windowTitle.c_str());
-      if (window != nullptr) break;
-      log_.Error("RZSharedPort のウィンドウが見つかりません。");
+  window = AwaitSharingWindow(process.Get(), windowClass, windowTitle);
+  if (window == nullptr) log_.Error("RZSharedPort のウィンドウが見つかりません。");
+  return window;
+}
+
+// A program that runs but never shows its window would hold the creation mutex for good;
+// one that has ended may have left because another start of it is under way, whose window
+// then comes a moment later.
+HWND CSharedPort::AwaitSharingWindow(HANDLE process, const std::string& windowClass,
+                                     const std::string& windowTitle) {
+  const SharingWindowWait bounds = windowWait_;
+  const ULONGLONG started = GetTickCount64();
+  std::optional<ULONGLONG> ended;
+  for (;;) {
+    if (HWND window = FindWindowA(windowClass.c_str(), windowTitle.c_str())) return window;
+    if (!ended) {
+      if (WaitForSingleObject(process, 10) != WAIT_TIMEOUT) {
+        ended = GetTickCount64();
+      } else if (GetTickCount64() - started >= bounds.whileRunningMs) {
+        return nullptr;
+      }
+    } else if (GetTickCount64() - *ended >= bounds.afterEndMs) {
       return nullptr;
+    } else {
+      Sleep(10);
     }
   }
-  return window;
 }
 
 void CSharedPort::WriteOpenRequest(std::uint8_t* view, const std::string& portName, DWORD desiredAccess,

@@ -60,6 +60,15 @@ class CSharedPort {
   // Close notices that ForceClose sends after the first at most.
   static constexpr int kForceCloseRepeats = 1000;
 
+  // How long Open looks for the window of the port-sharing program it started: while the
+  // program runs, and after it has ended without one (it leaves at once when another start
+  // of it for the same id is under way, whose window is then about to come).
+  struct SharingWindowWait {
+    DWORD whileRunningMs = 30000;
+    DWORD afterEndMs = 10000;
+  };
+  void SetSharingWindowWait(SharingWindowWait wait);
+
  protected:
   // The objects of one Open; they are given up when the last user lets go of them.
   struct Objects {
@@ -97,6 +106,7 @@ class CSharedPort {
   std::shared_ptr<Objects> CreateObjects(const std::string& id, const std::string& portName, bool& newMapping);
   HWND FindOrStartSharingWindow(const std::string& id, const std::string& windowClass,
                                 const std::string& windowTitle);
+  HWND AwaitSharingWindow(HANDLE process, const std::string& windowClass, const std::string& windowTitle);
   void WriteOpenRequest(std::uint8_t* view, const std::string& portName, DWORD desiredAccess, DWORD shareMode,
                         SECURITY_ATTRIBUTES* security, DWORD creationDisposition, DWORD flagsAndAttributes,
                         HANDLE templateFile, std::uint32_t modelNumber, bool newMapping);
@@ -115,6 +125,7 @@ class CSharedPort {
   std::string portName_;
   UINT messageId_ = 0;
   HWND sharingWindow_ = nullptr;
+  SharingWindowWait windowWait_;
   LinkLog log_;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <thread>
 
 #include "beside_program.h"
@@ -8,6 +9,8 @@
 #include "opos/link/c_shared_port.h"
 #include "opos/link/shared_port_layout.h"
 #include "shared_port_fixture.h"
+#include "sharedport_test_hooks.h"
+#include "wait_until.h"
 
 namespace rz::opos {
 namespace {
@@ -36,6 +39,41 @@ bool MutexIsFree(const std::string& name) {
   if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) ReleaseMutex(mutex);
   CloseHandle(mutex);
   return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+}
+
+// Windows of the port-sharing stand-ins started while this lives wait until Release (or its
+// end); a start that leaves because another instance runs sets Left().
+class HeldSharingWindow {
+ public:
+  explicit HeldSharingWindow(const std::string& id)
+      : releaseName_("RZSharedPortRelease" + id),
+        release_(CreateEventA(nullptr, TRUE, FALSE, releaseName_.c_str())),
+        left_(CreateEventA(nullptr, TRUE, FALSE, (std::string(standin::kLeftEventPrefix) + id).c_str())) {
+    SetEnvironmentVariableA(standin::kHoldWindowVariable, releaseName_.c_str());
+  }
+  ~HeldSharingWindow() {
+    Release();
+    SetEnvironmentVariableA(standin::kHoldWindowVariable, nullptr);
+    CloseHandle(release_);
+    CloseHandle(left_);
+  }
+  HeldSharingWindow(const HeldSharingWindow&) = delete;
+  HeldSharingWindow& operator=(const HeldSharingWindow&) = delete;
+
+  void Release() { SetEvent(release_); }
+  HANDLE Left() const { return left_; }
+
+ private:
+  std::string releaseName_;
+  HANDLE release_;
+  HANDLE left_;
+};
+
+bool InstanceRuns(const std::string& id) {
+  HANDLE instance = OpenMutexA(SYNCHRONIZE, FALSE, (std::string(standin::kInstanceMutexPrefix) + id).c_str());
+  if (instance == nullptr) return false;
+  CloseHandle(instance);
+  return true;
 }
 
 using CSharedPortTest = SharedPortTest;
@@ -141,13 +179,60 @@ TEST_F(CSharedPortTest, ReopeningLeaksNoHandles) {
   EXPECT_EQ(port.GetDrawerState(), 9u) << "the words live on across reopens";
 }
 
-TEST_F(CSharedPortTest, MissingSharingWindowFailsOnceTheProgramHasEnded) {
+TEST_F(CSharedPortTest, MissingSharingWindowFailsOnceTheProgramHasEndedAndNoneCame) {
   // The stand-in leaves at once when its instance mutex is taken: no window ever appears.
-  HANDLE instance = CreateMutexA(nullptr, FALSE, ("RZSharedPortStandIn" + id_).c_str());
+  HANDLE instance = CreateMutexA(nullptr, FALSE, (std::string(standin::kInstanceMutexPrefix) + id_).c_str());
   CSharedPort port;
+  port.SetSharingWindowWait({30000, 300});
+  const ULONGLONG start = GetTickCount64();
   EXPECT_EQ(OpenShared(port, id_, sim.PortName()), INVALID_HANDLE_VALUE);
+  EXPECT_GE(GetTickCount64() - start, 300u) << "gave up before the other start's window could come";
   EXPECT_TRUE(MutexIsFree(sp::NamesFor(id_, sim.PortName()).creationMutex));
   CloseHandle(instance);
+}
+
+TEST_F(CSharedPortTest, ProgramThatShowsNoWindowFailsTheOpenAfterTheBound) {
+  HeldSharingWindow held(id_);
+  CSharedPort port;
+  port.SetSharingWindowWait({500, 300});
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(OpenShared(port, id_, sim.PortName()), INVALID_HANDLE_VALUE);
+  EXPECT_GE(GetTickCount64() - start, 500u);
+  EXPECT_TRUE(InstanceRuns(id_)) << "the program still runs: the bound ended the wait";
+  EXPECT_TRUE(MutexIsFree(sp::NamesFor(id_, sim.PortName()).creationMutex));
+  held.Release();
+  EXPECT_TRUE(harness::WaitUntil([&] { return SharingWindow(id_) != nullptr; })) << "for the tear-down to end it";
+}
+
+// Two Opens of one id that find no window both start the program; the second start leaves at
+// once because the first runs, and its Open attaches to the first one's window once it comes.
+// The second Open names the same port spelt in lower case: its own creation mutex, so the
+// two Opens run at the same time.
+TEST_F(CSharedPortTest, OpenWhoseStartLeftForAnotherInstanceAttachesToThatOnesWindow) {
+  HeldSharingWindow held(id_);
+  CSharedPort first;
+  CSharedPort second;
+  HANDLE firstHandle = INVALID_HANDLE_VALUE;
+  HANDLE secondHandle = INVALID_HANDLE_VALUE;
+  std::thread firstOpen([&] { firstHandle = OpenShared(first, id_, sim.PortName()); });
+  ASSERT_TRUE(harness::WaitUntil([&] { return InstanceRuns(id_); }));
+
+  std::string lower = sim.PortName();
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::thread secondOpen([&] { secondHandle = OpenShared(second, id_, lower); });
+  const DWORD left = WaitForSingleObject(held.Left(), 20000);
+  held.Release();
+  firstOpen.join();
+  secondOpen.join();
+  ASSERT_EQ(left, WAIT_OBJECT_0) << "the second start did not leave";
+  ASSERT_NE(firstHandle, INVALID_HANDLE_VALUE);
+  first.ReleaseCreationLock();
+  ASSERT_NE(secondHandle, INVALID_HANDLE_VALUE) << "gave up when its own start left";
+  second.ReleaseCreationLock();
+  EXPECT_EQ(UsersOf(sim.PortName()), 2);
+  EXPECT_EQ(first.IsShared() + second.IsShared(), 1);
+  second.Close();
+  first.Close();
 }
 
 // A reopen that searches for a sharing window that never comes (the stand-in leaves at once
@@ -160,7 +245,8 @@ TEST_F(CSharedPortTest, ReopenKeepsTheOldViewAndMutexesUntilItsOwnExist) {
   ASSERT_EQ(port.SetDrawerState(1), 1);
   ASSERT_EQ(port.ForceClose(), 1);
   EndSharingProcess();
-  HANDLE instance = CreateMutexA(nullptr, FALSE, ("RZSharedPortStandIn" + id_).c_str());
+  HANDLE instance = CreateMutexA(nullptr, FALSE, (std::string(standin::kInstanceMutexPrefix) + id_).c_str());
+  port.SetSharingWindowWait({30000, 300});
 
   HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   HANDLE reopened = CreateEventA(nullptr, TRUE, FALSE, nullptr);

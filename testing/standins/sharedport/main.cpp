@@ -13,16 +13,21 @@
 
 #include "opos/link/shared_port_layout.h"
 #include "port_paths.h"
+#include "sharedport_test_hooks.h"
 #include "port_users.h"
 #include "ports/port_seam.h"
 
 namespace {
 
 namespace sp = rz::opos::shared_port;
+using rz::standin::kHoldWindowVariable;
+using rz::standin::kInstanceMutexPrefix;
+using rz::standin::kLeftEventPrefix;
 
 constexpr UINT_PTR kIdleTimer = 1;
 constexpr UINT kIdleCheckMs = 5000;
 constexpr ULONGLONG kIdleExitMs = 60000;  // a stand-in left without users goes away
+constexpr DWORD kHoldWindowMostMs = 60000;
 
 struct StandIn {
   UINT message = 0;
@@ -121,12 +126,37 @@ std::string IdFromCommandLine() {
   return id;
 }
 
+// Tests see that a start left because another instance runs: the event named so, when they
+// made one, is set.
+void TellLeaving(const std::string& id) {
+  if (HANDLE left = OpenEventA(EVENT_MODIFY_STATE, FALSE, (kLeftEventPrefix + id).c_str())) {
+    SetEvent(left);
+    CloseHandle(left);
+  }
+}
+
+// A test can hold the window back: while the event named in this variable is unset (for at
+// most a minute), the instance runs without its window.
+void AwaitWindowRelease() {
+  char name[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableA(kHoldWindowVariable, name, sizeof name);
+  if (length == 0 || length >= sizeof name) return;
+  if (HANDLE release = OpenEventA(SYNCHRONIZE, FALSE, name)) {
+    WaitForSingleObject(release, kHoldWindowMostMs);
+    CloseHandle(release);
+  }
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const std::string id = IdFromCommandLine();
-  HANDLE single = CreateMutexA(nullptr, FALSE, ("RZSharedPortStandIn" + id).c_str());
-  if (single == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+  HANDLE single = CreateMutexA(nullptr, FALSE, (kInstanceMutexPrefix + id).c_str());
+  if (single == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
+    TellLeaving(id);
+    return 0;
+  }
+  AwaitWindowRelease();
 
   HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                       static_cast<DWORD>(sp::kViewSize), sp::NamesFor(id, "").mapping.c_str());
