@@ -37,18 +37,27 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::string LogLine(const std::wstring& text, const std::wstring& caption) {
-  std::wstring line = caption + L"|";
-  for (const wchar_t c : text) {
-    if (c == L'\n') {
-      line += L"\\n";
+// Backslashes and line breaks are escaped in both parts, and bars in the caption, so that
+// each box is one line whose caption ends at its first bare bar.
+std::wstring Escaped(const std::wstring& part, bool escapeBars) {
+  std::wstring escaped;
+  for (const wchar_t c : part) {
+    if (c == L'\\' || (escapeBars && c == L'|')) {
+      escaped += L'\\';
+      escaped += c;
+    } else if (c == L'\n') {
+      escaped += L"\\n";
     } else if (c == L'\r') {
-      line += L"\\r";
+      escaped += L"\\r";
     } else {
-      line += c;
+      escaped += c;
     }
   }
-  return Utf16ToUtf8(line) + "\n";
+  return escaped;
+}
+
+std::string LogLine(const std::wstring& text, const std::wstring& caption) {
+  return Utf16ToUtf8(Escaped(caption, true) + L"|" + Escaped(text, false)) + "\n";
 }
 
 int AnswerFor(const std::wstring& log, size_t box) {

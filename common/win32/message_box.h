@@ -18,7 +18,8 @@ struct MessageBoxRequest {
 
 // Every message box of the programs goes through here. In tests, when the environment variable
 // RZ_MESSAGE_BOX_LOG names a file, no box is shown: "caption|text" is appended to that file as
-// one UTF-8 line (line breaks written as \n and \r) and the answer is read from the file of the
+// one UTF-8 line (line breaks written as \n and \r, a backslash as \\, a bar of the caption as
+// \|) and the answer is read from the file of the
 // same name with ".answers" added: its line n+1 answers the n-th box, its first line the boxes
 // past its end; IDOK when there is no such file.
 int ShowMessageBox(const MessageBoxRequest& box);

@@ -17,16 +17,30 @@ std::wstring Widen(const std::string& utf8) {
   return wide;
 }
 
+// Undoes the record's escapes: \n, \r, \\ and \|.
 std::wstring Unescaped(const std::wstring& text) {
   std::wstring out;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'\\' && i + 1 < text.size() && (text[i + 1] == L'n' || text[i + 1] == L'r')) {
-      out += text[++i] == L'n' ? L'\n' : L'\r';
-    } else {
+    if (text[i] != L'\\' || i + 1 == text.size()) {
       out += text[i];
+      continue;
     }
+    const wchar_t next = text[++i];
+    out += next == L'n' ? L'\n' : next == L'r' ? L'\r' : next;
   }
   return out;
+}
+
+// Where the caption ends: the first bar that no backslash escapes.
+size_t CaptionEnd(const std::wstring& line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == L'\\') {
+      ++i;
+    } else if (line[i] == L'|') {
+      return i;
+    }
+  }
+  return std::wstring::npos;
 }
 
 }  // namespace
@@ -81,9 +95,9 @@ std::vector<MessageBoxAnswers::Shown> MessageBoxAnswers::Boxes() const {
   std::vector<Shown> boxes;
   for (const std::string& line : Lines()) {
     const std::wstring wide = Widen(line);
-    const size_t bar = wide.find(L'|');
+    const size_t bar = CaptionEnd(wide);
     boxes.push_back({Unescaped(wide.substr(bar == std::wstring::npos ? 0 : bar + 1)),
-                     bar == std::wstring::npos ? std::wstring() : wide.substr(0, bar)});
+                     bar == std::wstring::npos ? std::wstring() : Unescaped(wide.substr(0, bar))});
   }
   return boxes;
 }

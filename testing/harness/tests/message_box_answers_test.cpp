@@ -30,5 +30,18 @@ TEST(MessageBoxAnswersTest, QueuedAnswersGoInOrderAndTheOthersGetTheirOwn) {
   EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{L"sixth"});
 }
 
+// A caption holding the record's separators stays one box, and each part comes back whole.
+TEST(MessageBoxAnswersTest, SeparatorsInCaptionAndTextAreKeptApart) {
+  MessageBoxAnswers boxes;
+  boxes.Queue(IDNO);
+  boxes.Queue(IDCANCEL);
+  EXPECT_EQ(win32::ShowMessageBox(nullptr, L"a|b \\n C:\\x\\", L"Cap|tion\nsecond\\", MB_YESNO), IDNO);
+  EXPECT_EQ(Show(L"next"), IDCANCEL) << "the first box took more than one line";
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"Cap|tion\nsecond\\");
+  EXPECT_EQ(boxes.Boxes()[0].text, L"a|b \\n C:\\x\\");
+  EXPECT_EQ(boxes.Lines()[0], "Cap\\|tion\\nsecond\\\\|a|b \\\\n C:\\\\x\\\\");
+}
+
 }  // namespace
 }  // namespace rz::harness
