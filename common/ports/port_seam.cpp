@@ -1,5 +1,7 @@
 #include "ports/port_seam.h"
 
+#include <map>
+
 #include "ports/simulator_port_seam.h"
 #include "ports/win32_port_seam.h"
 #include "win32/registry.h"
@@ -11,20 +13,35 @@ PortSeam& Win32Seam() {
   return seam;
 }
 
-std::optional<SimulatorRoutes> LoadSimulatorRoutes(HKEY root, const std::string& subKey) {
-  const std::optional<std::vector<std::string>> names = win32::ValueNames(root, subKey);
-  if (!names) return std::nullopt;
+namespace {
+
+constexpr int kMostWalks = 20;
+
+template <typename Values>
+SimulatorRoutes RoutesOf(const Values& values) {
   SimulatorRoutes routes;
-  for (const std::string& name : *names) {
-    if (auto address = win32::ReadStringValue(root, subKey, name)) AddRoute(routes, name, *address);
-  }
+  for (const auto& [name, address] : values) AddRoute(routes, name, address);
   return routes;
 }
 
+}  // namespace
+
+std::optional<SimulatorRoutes> LoadSimulatorRoutes(HKEY root, const std::string& subKey) {
+  // When the key never holds still for a whole walk, the values seen in any walk: a route
+  // that went meanwhile answers as unreachable, while a missed one would be a printer gone.
+  std::map<std::string, std::string> seen;
+  for (int walk = 0; walk < kMostWalks; ++walk) {
+    std::optional<win32::StringValueWalk> values = win32::WalkStringValues(root, subKey);
+    if (!values) return walk == 0 ? std::nullopt : std::optional<SimulatorRoutes>(RoutesOf(seen));
+    if (values->settled) return RoutesOf(values->values);
+    seen.insert(values->values.begin(), values->values.end());
+  }
+  return RoutesOf(seen);
+}
+
 std::unique_ptr<PortSeam> LoadPortSeam(HKEY root, const std::string& subKey) {
-  std::optional<SimulatorRoutes> routes = LoadSimulatorRoutes(root, subKey);
-  if (!routes) return std::make_unique<Win32PortSeam>();
-  return std::make_unique<SimulatorPortSeam>(std::move(*routes), Win32Seam());
+  if (!win32::KeyExists(root, subKey)) return std::make_unique<Win32PortSeam>();
+  return std::make_unique<SimulatorPortSeam>(root, subKey, Win32Seam());
 }
 
 PortSeam& CurrentPortSeam() {

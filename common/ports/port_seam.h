@@ -43,7 +43,8 @@ PortSeam& CurrentPortSeam();
 PortSeam& Win32Seam();
 
 // Chooses a seam from `subKey` under `root` now: the simulator-backed seam when the key
-// exists, otherwise a real one. The simulated seam falls back to Win32Seam().
+// exists, otherwise a real one. The simulated seam reads its routes from the key at each call
+// and falls back to Win32Seam().
 std::unique_ptr<PortSeam> LoadPortSeam(HKEY root, const std::string& subKey);
 
 }  // namespace rz::ports

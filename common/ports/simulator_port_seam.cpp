@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "ports/lpt_status.h"
+#include "win32/registry.h"
 
 namespace rz::ports {
 namespace {
@@ -54,32 +55,55 @@ std::string NormalisePortName(const std::string& portName) {
   return Upper(name);
 }
 
+RouteKind KindOfRoute(const std::string& valueName) {
+  if (IsIpv4Text(valueName)) return RouteKind::kPing;
+  return NormalisePortName(valueName).rfind("USB", 0) == 0 ? RouteKind::kUsb : RouteKind::kPort;
+}
+
 void AddRoute(SimulatorRoutes& routes, const std::string& valueName, const std::string& address) {
   const std::optional<ControlEndpoint> endpoint = ParseControlEndpoint(address);
   if (!endpoint || valueName.empty()) return;
-  const std::string name = NormalisePortName(valueName);
-  if (IsIpv4Text(valueName)) {
-    routes.pingTargets[valueName] = *endpoint;
-  } else if (name.rfind("USB", 0) == 0) {
-    routes.usbDevices.push_back(*endpoint);
-  } else {
-    routes.ports[name] = *endpoint;
+  switch (KindOfRoute(valueName)) {
+    case RouteKind::kPing:
+      routes.pingTargets[valueName] = *endpoint;
+      break;
+    case RouteKind::kUsb:
+      routes.usbDevices.push_back(*endpoint);
+      break;
+    case RouteKind::kPort:
+      routes.ports[NormalisePortName(valueName)] = *endpoint;
+      break;
   }
 }
 
-SimulatorPortSeam::SimulatorPortSeam(SimulatorRoutes routes, PortSeam& fallback)
-    : routes_(std::move(routes)), fallback_(fallback) {}
+namespace {
 
-const ControlEndpoint* SimulatorPortSeam::PortRoute(const std::string& portName) const {
-  const auto found = routes_.ports.find(NormalisePortName(portName));
-  return found == routes_.ports.end() ? nullptr : &found->second;
+std::optional<ControlEndpoint> LoadRoute(HKEY root, const std::string& subKey, const std::string& valueName,
+                                         RouteKind kind) {
+  if (valueName.empty() || KindOfRoute(valueName) != kind) return std::nullopt;
+  const std::optional<std::string> address = win32::ReadStringValue(root, subKey, valueName);
+  return address ? ParseControlEndpoint(*address) : std::nullopt;
 }
+
+}  // namespace
+
+std::optional<ControlEndpoint> LoadPortRoute(HKEY root, const std::string& subKey, const std::string& portName) {
+  return LoadRoute(root, subKey, NormalisePortName(portName), RouteKind::kPort);
+}
+
+std::optional<ControlEndpoint> LoadPingRoute(HKEY root, const std::string& subKey, const std::string& ipText) {
+  return LoadRoute(root, subKey, ipText, RouteKind::kPing);
+}
+
+SimulatorPortSeam::SimulatorPortSeam(HKEY root, std::string subKey, PortSeam& fallback)
+    : root_(root), subKey_(std::move(subKey)), fallback_(fallback) {}
 
 std::optional<std::vector<std::string>> SimulatorPortSeam::UsbPrinterDevicePaths() {
   std::optional<std::vector<std::string>> paths = fallback_.UsbPrinterDevicePaths();
-  if (routes_.usbDevices.empty()) return paths;
+  const std::optional<SimulatorRoutes> routes = LoadSimulatorRoutes(root_, subKey_);
+  if (!routes || routes->usbDevices.empty()) return paths;
   if (!paths) paths.emplace();  // the simulated printers are there even so
-  for (const ControlEndpoint& device : routes_.usbDevices) {
+  for (const ControlEndpoint& device : routes->usbDevices) {
     std::string path;
     if (Ask(device, "usb-path", &path) && !path.empty() && path != "-") {
       paths->push_back(std::move(path));
@@ -89,8 +113,8 @@ std::optional<std::vector<std::string>> SimulatorPortSeam::UsbPrinterDevicePaths
 }
 
 bool SimulatorPortSeam::ModemStatus(HANDLE port, const std::string& portName, DWORD* status) {
-  const ControlEndpoint* route = PortRoute(portName);
-  if (route == nullptr) return fallback_.ModemStatus(port, portName, status);
+  const std::optional<ControlEndpoint> route = LoadPortRoute(root_, subKey_, portName);
+  if (!route) return fallback_.ModemStatus(port, portName, status);
   bool dsr = false;
   if (!AskFlag(*route, "dsr", &dsr)) return false;
   *status = dsr ? kMsDsrOn : 0;
@@ -99,8 +123,8 @@ bool SimulatorPortSeam::ModemStatus(HANDLE port, const std::string& portName, DW
 
 bool SimulatorPortSeam::ParallelStatus(HANDLE port, const std::string& portName, BYTE* status,
                                        DWORD timeoutMs) {
-  const ControlEndpoint* route = PortRoute(portName);
-  if (route == nullptr) return fallback_.ParallelStatus(port, portName, status, timeoutMs);
+  const std::optional<ControlEndpoint> route = LoadPortRoute(root_, subKey_, portName);
+  if (!route) return fallback_.ParallelStatus(port, portName, status, timeoutMs);
   std::string text;
   if (!Ask(*route, "lpt-status", &text)) return false;
   const std::optional<std::uint8_t> byte = LptStatusByte(text);
@@ -113,10 +137,10 @@ bool SimulatorPortSeam::ParallelStatus(HANDLE port, const std::string& portName,
 }
 
 bool SimulatorPortSeam::IcmpEcho(const std::string& ipText, DWORD timeoutMs) {
-  const auto found = routes_.pingTargets.find(ipText);
-  if (found == routes_.pingTargets.end()) return fallback_.IcmpEcho(ipText, timeoutMs);
+  const std::optional<ControlEndpoint> route = LoadPingRoute(root_, subKey_, ipText);
+  if (!route) return fallback_.IcmpEcho(ipText, timeoutMs);
   bool answered = false;
-  return AskFlag(found->second, "ping", &answered) && answered;
+  return AskFlag(*route, "ping", &answered) && answered;
 }
 
 }  // namespace rz::ports

@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -18,20 +20,33 @@ struct SimulatorRoutes {
   std::map<std::string, ControlEndpoint> pingTargets;  // IPv4 text
 };
 
+enum class RouteKind { kPort, kUsb, kPing };
+
+// "COM21" / "LPT7" -> kPort; a name beginning with "USB" -> kUsb; a dotted IPv4 name -> kPing.
+RouteKind KindOfRoute(const std::string& valueName);
+
 // Adds one registry value to `routes`; values whose address is not a loopback control
 // address are ignored.
 void AddRoute(SimulatorRoutes& routes, const std::string& valueName, const std::string& address);
 
 // The routes held by the values of `subKey` under `root`; nullopt when the key is missing.
+// Other processes add and remove values while the walk runs, which shifts the indices it
+// goes by and can make it skip one: the walk is repeated until two in a row agree.
 std::optional<SimulatorRoutes> LoadSimulatorRoutes(HKEY root, const std::string& subKey);
+
+// The route of one port ("\\.\COM21", "COM21:" ...) or address, read from its own value of
+// `subKey` under `root`.
+std::optional<ControlEndpoint> LoadPortRoute(HKEY root, const std::string& subKey, const std::string& portName);
+std::optional<ControlEndpoint> LoadPingRoute(HKEY root, const std::string& subKey, const std::string& ipText);
 
 // "\\.\com21" / "COM21:" -> "COM21".
 std::string NormalisePortName(const std::string& portName);
 
-// The seam backed by printer simulators; anything without a route goes to `fallback`.
+// The seam backed by printer simulators; anything without a route goes to `fallback`. The
+// routes are read from the key at every call, as tests add and remove theirs meanwhile.
 class SimulatorPortSeam : public PortSeam {
  public:
-  SimulatorPortSeam(SimulatorRoutes routes, PortSeam& fallback);
+  SimulatorPortSeam(HKEY root, std::string subKey, PortSeam& fallback);
 
   std::optional<std::vector<std::string>> UsbPrinterDevicePaths() override;
   bool ModemStatus(HANDLE port, const std::string& portName, DWORD* status) override;
@@ -40,9 +55,8 @@ class SimulatorPortSeam : public PortSeam {
   bool IcmpEcho(const std::string& ipText, DWORD timeoutMs) override;
 
  private:
-  const ControlEndpoint* PortRoute(const std::string& portName) const;
-
-  SimulatorRoutes routes_;
+  HKEY root_;
+  std::string subKey_;
   PortSeam& fallback_;
 };
 

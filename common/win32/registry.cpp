@@ -132,4 +132,32 @@ std::optional<std::vector<std::string>> SubKeyNames(HKEY root, const std::string
   });
 }
 
+std::optional<StringValueWalk> WalkStringValues(HKEY root, const std::string& subKey) {
+  KeyHandle key;
+  if (!key.Open(root, subKey, KEY_READ)) return std::nullopt;
+  HANDLE changed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (changed == nullptr) return std::nullopt;
+  const bool watched = RegNotifyChangeKeyValue(key.Get(), FALSE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
+                                               changed, TRUE) == ERROR_SUCCESS;
+  StringValueWalk walk;
+  bool complete = true;
+  std::string name(16384, '\0');  // the longest name the registry allows, plus NUL
+  for (DWORD index = 0;; ++index) {
+    DWORD length = static_cast<DWORD>(name.size());
+    const LONG status = RegEnumValueA(key.Get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status != ERROR_SUCCESS) {
+      complete = false;
+      break;
+    }
+    const std::string valueName(name.data(), length);
+    if (std::optional<std::string> text = QueryString(key.Get(), valueName)) {
+      walk.values.emplace_back(valueName, std::move(*text));
+    }
+  }
+  walk.settled = watched && complete && WaitForSingleObject(changed, 0) == WAIT_TIMEOUT;
+  CloseHandle(changed);
+  return walk;
+}
+
 }  // namespace rz::win32

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rz::win32 {
@@ -30,5 +31,15 @@ bool DeleteKeyTree(HKEY root, const std::string& subKey);
 // Names of the key's values / subkeys; nullopt when the key cannot be opened.
 std::optional<std::vector<std::string>> ValueNames(HKEY root, const std::string& subKey);
 std::optional<std::vector<std::string>> SubKeyNames(HKEY root, const std::string& subKey);
+
+// The REG_SZ values of a key in one walk by index, and whether the key held still meanwhile.
+// A value set or deleted by another process during the walk shifts the indices, so that the
+// walk can skip a value or see one twice; `settled` is false then. nullopt when the key
+// cannot be opened.
+struct StringValueWalk {
+  std::vector<std::pair<std::string, std::string>> values;
+  bool settled = false;
+};
+std::optional<StringValueWalk> WalkStringValues(HKEY root, const std::string& subKey);
 
 }  // namespace rz::win32

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_control_server.h"
@@ -139,6 +141,53 @@ TEST_F(SeamKeyTest, ValuesThatAreNoLoopbackControlAddressAreIgnored) {
   DWORD status = 0;
   EXPECT_FALSE(seam->ModemStatus(INVALID_HANDLE_VALUE, port, &status));
   EXPECT_EQ(server_.QuestionCount(), 0);
+}
+
+TEST_F(SeamKeyTest, RouteAddedAfterTheSeamWasChosenIsUsed) {
+  Route(Unique("COMFIRST"), server_.Address());
+  auto seam = Load();
+  const std::string port = Unique("COM");
+  const std::string address = "127.67." + std::to_string(GetCurrentProcessId() % 250) + ".9";
+  Route(port, server_.Address());
+  Route(address, server_.Address());
+  server_.SetReply("dsr", "OK 1");
+  server_.SetReply("ping", "OK 1");
+  DWORD status = 0;
+  EXPECT_TRUE(seam->ModemStatus(INVALID_HANDLE_VALUE, port, &status));
+  EXPECT_TRUE(seam->IcmpEcho(address, 1000));
+  EXPECT_EQ(server_.QuestionCount(), 2);
+}
+
+// Parallel test programs add and remove their values of the key all the time; a value that
+// comes before this test's routes shifts them while a walk through the values is under way.
+TEST_F(SeamKeyTest, RoutesAreFoundWhileOtherValuesComeAndGo) {
+  const std::string port = Unique("COM");
+  Route(port, server_.Address());
+  server_.SetReply("dsr", "OK 1");
+  testing::FakeControlServer usb;
+  usb.SetReply("usb-path", "OK " + UsbPathA());
+  Route(Unique("USB_A"), usb.Address());
+  std::atomic<bool> stop{false};
+  std::thread churn([&] {
+    for (int i = 0; !stop; ++i) {
+      const std::string name = Unique("A") + "_" + std::to_string(i % 3);
+      win32::WriteStringValue(HKEY_LOCAL_MACHINE, kPortSeamKey, name, "127.0.0.1:1");
+      win32::DeleteValue(HKEY_LOCAL_MACHINE, kPortSeamKey, name);
+    }
+  });
+  int portMissed = 0;
+  int usbMissed = 0;
+  for (int i = 0; i < 100; ++i) {
+    auto seam = Load();
+    DWORD status = 0;
+    if (!seam->ModemStatus(INVALID_HANDLE_VALUE, port, &status)) ++portMissed;
+    const auto paths = seam->UsbPrinterDevicePaths();
+    if (!paths || std::count(paths->begin(), paths->end(), UsbPathA()) != 1) ++usbMissed;
+  }
+  stop = true;
+  churn.join();
+  EXPECT_EQ(portMissed, 0);
+  EXPECT_EQ(usbMissed, 0);
 }
 
 TEST(PortSeamSelectionTest, WithoutTheKeyTheRealSeamIsChosen) {

@@ -198,8 +198,8 @@ TEST_F(CSharedPortTest, ProgramThatShowsNoWindowFailsTheOpenAfterTheBound) {
   const ULONGLONG start = GetTickCount64();
   EXPECT_EQ(OpenShared(port, id_, sim.PortName()), INVALID_HANDLE_VALUE);
   EXPECT_GE(GetTickCount64() - start, 500u);
-  EXPECT_TRUE(InstanceRuns(id_)) << "the program still runs: the bound ended the wait";
   EXPECT_TRUE(MutexIsFree(sp::NamesFor(id_, sim.PortName()).creationMutex));
+  EXPECT_TRUE(harness::WaitUntil([&] { return InstanceRuns(id_); })) << "the program ended: no bound was needed";
   held.Release();
   EXPECT_TRUE(harness::WaitUntil([&] { return SharingWindow(id_) != nullptr; })) << "for the tear-down to end it";
 }

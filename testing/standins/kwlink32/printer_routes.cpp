@@ -2,7 +2,6 @@
 
 #include "ports/port_seam.h"
 #include "ports/simulator_port_seam.h"
-#include "win32/registry.h"
 
 namespace rz::kwlink_standin {
 namespace {
@@ -35,10 +34,8 @@ std::unique_ptr<ports::PortSeam> RoutedSeam() {
 // The address's own value: a walk through all values can miss it while other processes add
 // and remove theirs.
 std::optional<ports::ControlEndpoint> RouteOf(const std::string& address) {
-  if (!ports::IsIpv4Text(address)) return std::nullopt;
   const RoutesKey key = KeyOfRoutes();
-  const std::optional<std::string> endpoint = win32::ReadStringValue(key.root, key.path, address);
-  return endpoint ? ports::ParseControlEndpoint(*endpoint) : std::nullopt;
+  return ports::LoadPingRoute(key.root, key.path, address);
 }
 
 std::vector<std::string> RoutedAddresses() {
