@@ -142,6 +142,8 @@ void EventLoop::PollOnce() {
   WatchTerminal(watches);
   WatchTcp(watches);
   if (poll(watches.fds.data(), watches.fds.size(), PollTimeoutMs()) <= 0) return;
+  // The wait may have been long: what arrives now happens now (a restart lasts its whole time).
+  printer_.Advance(Clock::now());
   for (std::size_t i = 0; i < watches.fds.size() && !quit_; ++i) {
     if (watches.fds[i].revents != 0) watches.actions[i](watches.fds[i].revents);
   }
@@ -156,7 +158,6 @@ void EventLoop::WatchControl(Watches& watches) {
     watches.Add(fd, static_cast<short>(POLLIN | (client.WantsWrite() ? POLLOUT : 0)), [&, clientFd](short revents) {
       if (revents & POLLOUT) control_.Clients().at(clientFd).Flush();
       if (!(revents & (POLLIN | POLLHUP | POLLERR))) return;
-      printer_.Advance(Clock::now());
       const bool quit = control_.Serve(clientFd, [&](std::string_view line) {
         const auto reply = interpreter_.Execute(line);
         return ControlServer::Reply{reply.line, reply.quit};

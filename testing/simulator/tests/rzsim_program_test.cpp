@@ -277,6 +277,23 @@ TEST(RzsimProgram, SerialPrinterSaysXoffWhenItStopsReading) {
   EXPECT_EQ(ReadBytes(tty, 1), Hex("11"));
 }
 
+// The restart is counted from when the reset arrives, not from the loop's last wake-up: after
+// a quiet spell the printer still stays off the line for the whole restart time.
+TEST(RzsimProgram, RestartAfterAQuietSpellLastsItsWholeTime) {
+  RzsimProcess sim("restart");
+  sim.Start({"--restart-ms", "500"});
+  ASSERT_TRUE(sim.WaitReady());
+  const int tty = sim.OpenTerminal();
+  ASSERT_GE(tty, 0);
+  ASSERT_EQ(sim.Control("dsr"), "OK 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const auto sent = std::chrono::steady_clock::now();
+  WriteAll(tty, Hex("1B 3D 02 'RESET' 1B 3D 03"));
+  ASSERT_TRUE(WaitFor([&] { return sim.Control("dsr") == "OK 0"; })) << "the reset was not taken";
+  ASSERT_TRUE(WaitFor([&] { return sim.Control("dsr") == "OK 1"; }));
+  EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(500));
+}
+
 TEST(RzsimProgram, ServesThePrinterOverTcp) {
   RzsimProcess sim("tcp");
   sim.Start({"--interface", "lan", "--tcp", "0"});
