@@ -135,22 +135,7 @@ void CQRNPrinterSetupDlg::OnInitDialog() {
   FillFixedCombos();
   LayOutForModel();
   OnDeviceChange();
-
-  if (CurrentModel() == Model::RZ240) {
-    if (entry_[kBuzzerRepetition] == "D") {
-      for (int id : {IDG_BUZZER, IDC_BUZZER_INTERVAL, IDC_BUZZER_REPETITION, IDC_PLAY}) Show(id, false);
-    }
-    const auto languages = LanguageSpecTexts(entry_[kFuncLanguageSpec]);
-    if (!languages.empty()) {
-      for (const std::string& text : languages) ComboAdd(IDC_LANGUAGE_SPEC, text);
-      ComboSelect(IDC_LANGUAGE_SPEC, LanguageSpecIndex(entry_[kLanguageSpec]));
-      Show(IDC_LANGUAGE_SPEC, true);
-      Show(IDL_LANGUAGE_SPEC, true);
-    }
-  }
   if (Lan() && context_.chosenLanAddress.empty()) DisableSettingsForBatch();
-  MoveRowsTogether();
-  FitToContent();
 }
 
 void CQRNPrinterSetupDlg::FillFixedCombos() {
@@ -248,22 +233,27 @@ void CQRNPrinterSetupDlg::MoveGroupsTogether() {
 }
 
 void CQRNPrinterSetupDlg::MoveRowsTogether() {
-  // Each visible row takes the next place of the template's rows, in their order.
+  // Each visible row takes the next place of the template's rows, in their order. The template's
+  // places are kept from the first call: a device change may show or hide rows again.
   const auto& rows = LeftColumnRows();
-  std::vector<int> tops;
-  for (const auto& row : rows) {
+  auto topOf = [&](const std::vector<int>& row) {
     int top = PlaceOf(Window(), Item(row.front())).top;
     for (int id : row) top = std::min(top, static_cast<int>(PlaceOf(Window(), Item(id)).top));
-    tops.push_back(top);
+    return top;
+  };
+  if (templateRowTops_.empty()) {
+    for (const auto& row : rows) templateRowTops_.push_back(topOf(row));
   }
+  const std::vector<int>& tops = templateRowTops_;
   int y = tops.front();
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (!Visible(Item(rows[i].front()))) continue;
+    // A hidden row waits at the place of the next visible one.
+    const int dy = y - topOf(rows[i]);
     for (int id : rows[i]) {
       const RECT r = PlaceOf(Window(), Item(id));
-      MoveTo(Item(id), r.left, r.top + y - tops[i]);
+      if (dy != 0) MoveTo(Item(id), r.left, r.top + dy);
     }
-    if (i + 1 < rows.size()) y += tops[i + 1] - tops[i];
+    if (Visible(Item(rows[i].front())) && i + 1 < rows.size()) y += tops[i + 1] - tops[i];
   }
 }
 
@@ -336,6 +326,22 @@ void CQRNPrinterSetupDlg::OnDeviceChange() {
   const std::string& page = entry_[kDefaultCodePage];
   Enable(IDC_SMOOTH_MODE2, page != "949" && page != "874" && page != "950" && page != "936");
   for (int id : {IDC_EXTFONT_OFF, IDC_EXTFONT_ON}) Enable(id, entry_[kFuncExtensionFont] != "0");
+  ShowBuzzerAndLanguage();
+  MoveRowsTogether();
+  FitToContent();
+}
+
+void CQRNPrinterSetupDlg::ShowBuzzerAndLanguage() {
+  // RZ240: both follow the entry on screen, so that no other device's language is sent.
+  if (CurrentModel() != Model::RZ240) return;
+  const bool buzzer = entry_[kBuzzerRepetition] != "D";
+  for (int id : {IDG_BUZZER, IDC_BUZZER_INTERVAL, IDC_BUZZER_REPETITION, IDC_PLAY}) Show(id, buzzer);
+  SendDlgItemMessageA(Window(), IDC_LANGUAGE_SPEC, CB_RESETCONTENT, 0, 0);
+  const auto languages = LanguageSpecTexts(entry_[kFuncLanguageSpec]);
+  for (const std::string& text : languages) ComboAdd(IDC_LANGUAGE_SPEC, text);
+  if (!languages.empty()) ComboSelect(IDC_LANGUAGE_SPEC, LanguageSpecIndex(entry_[kLanguageSpec]));
+  Show(IDC_LANGUAGE_SPEC, !languages.empty());
+  Show(IDL_LANGUAGE_SPEC, !languages.empty());
 }
 
 void CQRNPrinterSetupDlg::FillPrintSpeed() {

@@ -34,6 +34,7 @@ class CQRNPrinterSetupDlg : public ModalDialog {
   void MoveRowsTogether();
   void FitToContent();
   void OnDeviceChange();
+  void ShowBuzzerAndLanguage();
   void FillPrintSpeed();
   void ShowDeviceEntry(const CDeviceEntry& entry);
   void ShowColumns(const CDeviceEntry& entry);
@@ -57,6 +58,7 @@ class CQRNPrinterSetupDlg : public ModalDialog {
   CDeviceEntry entry_;
   std::vector<UsbListedPrinter> usbPrinters_;
   std::string km66dChars_, km66dList_, km66dWidth_;
+  std::vector<int> templateRowTops_;
 };
 
 }  // namespace rz::setup

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "device_entries_lock.h"
 #include "dialog_driving.h"
 #include "entry_seeder.h"
 #include "routed_printer.h"
@@ -129,24 +131,33 @@ TEST(MainDialogLayout, EveryModelWithoutGapsAndInTabOrder) {
     const char* prefix;
     DeviceCode code;
     std::map<std::string, std::string> values;
+    // An entry of the same kind shown before this one (none when empty).
+    std::map<std::string, std::string> shownBefore;
   };
+  const std::map<std::string, std::string> plain = {{"BuzzerRepetition", "D"}};
   const Case cases[] = {
-      {"RZ240USB", MakeDeviceCode(Model::RZ240, Interface::Usb), {{"FuncLanguageSpec", "1"}}},
-      {"RZ240SER", MakeDeviceCode(Model::RZ240, Interface::Serial), {{"BuzzerRepetition", "D"}}},
-      {"KM730SER", MakeDeviceCode(Model::KM730, Interface::Serial), {}},
-      {"KM738USB", MakeDeviceCode(Model::KM738, Interface::Usb), {}},
-      {"KM66DUSB", MakeDeviceCode(Model::KM66D, Interface::Usb), {}},
+      {"RZ240USB", MakeDeviceCode(Model::RZ240, Interface::Usb), {{"FuncLanguageSpec", "1"}}, {}},
+      {"RZ240SER", MakeDeviceCode(Model::RZ240, Interface::Serial), plain, {}},
+      {"RZ240USB", MakeDeviceCode(Model::RZ240, Interface::Usb), {{"FuncLanguageSpec", "1"}}, plain},
+      {"RZ240SER", MakeDeviceCode(Model::RZ240, Interface::Serial), plain, {{"FuncLanguageSpec", "1"}}},
+      {"KM730SER", MakeDeviceCode(Model::KM730, Interface::Serial), {}, {}},
+      {"KM738USB", MakeDeviceCode(Model::KM738, Interface::Usb), {}, {}},
+      {"KM66DUSB", MakeDeviceCode(Model::KM66D, Interface::Usb), {}, {}},
   };
-  harness::DeviceEntriesLock lock;  // the dialog lists the POSPrinter key
   harness::MessageBoxAnswers answers;
   rz::testing::SeededEntries entries;
   for (const Case& c : cases) {
     const std::string name = entries.Seed(c.prefix, c.values);
+    const std::string before = c.shownBefore.empty() ? "" : entries.Seed(c.prefix, c.shownBefore);
     SetupContext context;
     context.instance = GetModuleHandleA(nullptr);
     context.clock = &SystemClock();
     context.seam = &ports::Win32Seam();
     context.deviceCode = c.code;
+    context.printerNames = [&] {
+      return std::optional<std::vector<std::string>>(before.empty() ? std::vector<std::string>{name}
+                                                                    : std::vector<std::string>{name, before});
+    };
     CQRNPrinterSetupDlg dialog(context);
     LayoutFindings findings;
     std::atomic<bool> done{false};
@@ -154,6 +165,7 @@ TEST(MainDialogLayout, EveryModelWithoutGapsAndInTabOrder) {
       harness::WaitUntil([&] { return done || (dialog.Window() && IsWindowVisible(dialog.Window())); });
       if (done) return;
       HWND d = dialog.Window();
+      if (!before.empty()) testing::Select(d, IDC_DEVICE_NAME, before);
       testing::Select(d, IDC_DEVICE_NAME, name);
       const MainDialogLayout layout(d);
       layout.CheckGaps(findings);
@@ -163,8 +175,8 @@ TEST(MainDialogLayout, EveryModelWithoutGapsAndInTabOrder) {
     EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL) << c.prefix;
     done = true;
     driver.join();
-    EXPECT_EQ(findings.gaps, std::vector<std::string>{}) << c.prefix;
-    EXPECT_EQ(findings.tabOrder, std::vector<std::string>{}) << c.prefix;
+    EXPECT_EQ(findings.gaps, std::vector<std::string>{}) << c.prefix << (before.empty() ? "" : " after another");
+    EXPECT_EQ(findings.tabOrder, std::vector<std::string>{}) << c.prefix << (before.empty() ? "" : " after another");
   }
 }
 

@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "device_entries_lock.h"
 #include "device_registry.h"
@@ -38,9 +41,12 @@ class SetupDialogTest : public ::testing::Test {
     context_.instance = GetModuleHandleA(nullptr);
     context_.clock = &SystemClock();
     context_.seam = &ports::Win32Seam();
+    // The dialog lists only this test's entries.
+    context_.printerNames = [this] { return std::optional<std::vector<std::string>>(seeded_); };
   }
   std::string Seed(const std::string& prefix, const std::map<std::string, std::string>& values = {}) {
-    return entries_.Seed(prefix, values);
+    seeded_.push_back(entries_.Seed(prefix, values));
+    return seeded_.back();
   }
 
   // Runs the main dialog for `code` on this thread; `drive` acts on it from another thread.
@@ -79,9 +85,10 @@ class SetupDialogTest : public ::testing::Test {
     return texts;
   }
 
-  // The dialog lists the POSPrinter key.
+  // The dialog writes device entries and creates drawer entries.
   harness::DeviceEntriesLock lock_;
   testing::SeededEntries entries_;
+  std::vector<std::string> seeded_;
   testing::RoutedPrinter printer_;
   harness::SimulatorProcess& sim_ = printer_.Sim();
   harness::MessageBoxAnswers answers_;
@@ -143,6 +150,43 @@ TEST_F(SetupDialogTest, TypedSerialNumberOfNoListedPrinterGivesThePowerMessage) 
   EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{W(kSettingsWillBeUpdated), W(kPowerMessage), W(kSetupFailure),
                                                    W(kSerialIllegal), W(kExitWithoutChange)}));
   EXPECT_EQ(sim_.Query("received"), "0");
+}
+
+// What the dialog shows of the language spec and the buzzer.
+std::string LanguageAndBuzzer(HWND dialog) {
+  std::string shown = "language";
+  if (!IsWindowVisible(GetDlgItem(dialog, IDC_LANGUAGE_SPEC))) shown += " hidden";
+  const int count = static_cast<int>(SendDlgItemMessageA(dialog, IDC_LANGUAGE_SPEC, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[64] = {};
+    SendDlgItemMessageA(dialog, IDC_LANGUAGE_SPEC, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    shown += std::string(i == 0 ? " " : ",") + text;
+  }
+  char selected[64] = {};
+  GetDlgItemTextA(dialog, IDC_LANGUAGE_SPEC, selected, sizeof selected);
+  if (count > 0) shown += std::string(" at ") + selected;
+  return shown + (IsWindowVisible(GetDlgItem(dialog, IDC_PLAY)) ? ", buzzer" : ", buzzer hidden");
+}
+
+TEST_F(SetupDialogTest, LanguageSpecAndBuzzerFollowTheDeviceOnScreen) {
+  // Another device's language list left on screen sent that device's language to this printer.
+  const std::string chinese = Seed("RZ240SER", {{"FuncLanguageSpec", "2"}, {"LanguageSpec", "2"}});
+  const std::string plain = Seed("RZ240SER", {{"BuzzerRepetition", "D"}});
+  std::vector<std::string> shown;
+  RunDialog(0x61, [&](HWND dialog) {
+    Select(dialog, IDC_DEVICE_NAME, plain);
+    shown.push_back(LanguageAndBuzzer(dialog));
+    Select(dialog, IDC_DEVICE_NAME, chinese);
+    shown.push_back(LanguageAndBuzzer(dialog));
+    Select(dialog, IDC_DEVICE_NAME, plain);
+    shown.push_back(LanguageAndBuzzer(dialog));
+    Click(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "language hidden, buzzer hidden",
+                       "language English(Latin),Korean,Thai,Simplified Chinese at Thai, buzzer",
+                       "language hidden, buzzer hidden",
+                   }));
 }
 
 TEST_F(SetupDialogTest, CaptionOfTheDialogAndItsBoxesIsTheToolsTitle) {
