@@ -232,6 +232,8 @@ std::string SimulatorProcess::ReceivedBytes() const {
   return FileText(recordDirWin_ + "\\received.bin");
 }
 
+std::string SimulatorProcess::LogText() const { return FileText(workDirWin_ + "\\rzsim.log"); }
+
 std::string ScratchFolderUnix() {
   const std::string prefix = EnvVar("WINEPREFIX");
   const std::string folder = prefix.empty() ? std::string("/tmp") : prefix + "/scratch";

@@ -52,6 +52,9 @@ class SimulatorProcess {
   // received (received.bin) since the last "clear".
   std::string RecordedCommands() const;
   std::string ReceivedBytes() const;
+  // What the simulator wrote to its log: when the host opened and closed the terminal, and
+  // answers lost because nobody had it open.
+  std::string LogText() const;
 
  private:
   bool Launch(const Options& options, int portNumber);

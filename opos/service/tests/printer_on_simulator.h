@@ -81,11 +81,12 @@ class PrinterOnSimulatorTest : public SharedPortTest {
     return result;
   }
   std::string LogSummary() const { return testing::LogSummary(logFolder); }
-  // A failed test's account: the service object's log and the commands the printer got since
-  // the last "clear".
+  // A failed test's account: the service object's log, the commands the printer got since
+  // the last "clear" and the simulator's log.
   void PrintWhatHappened() {
     std::cout << "The service object's errors and end of its log:\n" << LogSummary();
-    std::cout << "The printer's commands since the last clear:\n" << RecordedCommands() << std::endl;
+    std::cout << "The printer's commands since the last clear:\n" << RecordedCommands();
+    std::cout << "The simulator's log:\n" << sim.LogText() << std::endl;
   }
   bool HasCall(const std::string& text) const {
     const auto texts = control->Texts();

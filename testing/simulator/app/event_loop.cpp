@@ -1,6 +1,7 @@
 #include "event_loop.h"
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 #include "ready_file.h"
@@ -23,8 +24,21 @@ std::optional<std::filesystem::path> FolderOf(const ProgramOptions& o) {
   return std::filesystem::path(*o.recordFolder);
 }
 
+// "HH:MM:SS.mmm" of the wall clock, as the host's logs write it.
+std::string TimeOfDay() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03ld", local.tm_hour, local.tm_min, local.tm_sec,
+                now.tv_nsec / 1000000);
+  return text;
+}
+
 constexpr int kDetachedPollMs = 20;  // how often a terminal nobody has open is looked at
 constexpr int kLongestPollMs = 500;
+constexpr long long kLateWakeUpMs = 50;
 
 }  // namespace
 
@@ -113,7 +127,14 @@ void EventLoop::Deliver() {
 
 void EventLoop::SendTo(int link, ByteView bytes) {
   if (link == kPtyLink) {
-    if (pty_.HostAttached()) pty_.Stream().Send(bytes);  // nobody listening: the bytes are lost
+    const bool attached = pty_.HostAttached();
+    NoteHost(attached);
+    if (attached) {
+      pty_.Stream().Send(bytes);
+    } else {  // nobody listening: the bytes are lost
+      std::fprintf(stderr, "rzsim: %s %zu bytes for the terminal lost: nobody has it open\n", TimeOfDay().c_str(),
+                   bytes.size());
+    }
     return;
   }
   if (!tcp_) return;
@@ -141,7 +162,11 @@ void EventLoop::PollOnce() {
   WatchControl(watches);
   WatchTerminal(watches);
   WatchTcp(watches);
-  if (poll(watches.fds.data(), watches.fds.size(), PollTimeoutMs()) <= 0) return;
+  const int timeoutMs = PollTimeoutMs();
+  const auto waitStart = Clock::now();
+  const int ready = poll(watches.fds.data(), watches.fds.size(), timeoutMs);
+  NoteLateWakeUp(waitStart, timeoutMs);
+  if (ready <= 0) return;
   // The wait may have been long: what arrives now happens now (a restart lasts its whole time).
   printer_.Advance(Clock::now());
   for (std::size_t i = 0; i < watches.fds.size() && !quit_; ++i) {
@@ -167,9 +192,26 @@ void EventLoop::WatchControl(Watches& watches) {
   }
 }
 
+// A wake-up well after its time says that the machine kept this program from running: what
+// the host asked meanwhile was answered that much later.
+void EventLoop::NoteLateWakeUp(Clock::time_point waitStart, int timeoutMs) {
+  const auto late = std::chrono::duration_cast<Milliseconds>(Clock::now() - waitStart).count() - timeoutMs;
+  if (late >= kLateWakeUpMs) {
+    std::fprintf(stderr, "rzsim: %s woke %lld ms late\n", TimeOfDay().c_str(), static_cast<long long>(late));
+  }
+}
+
+void EventLoop::NoteHost(bool attached) {
+  if (attached == hostSeen_) return;
+  hostSeen_ = attached;
+  std::fprintf(stderr, "rzsim: %s the host %s the terminal\n", TimeOfDay().c_str(), attached ? "opened" : "closed");
+}
+
 void EventLoop::WatchTerminal(Watches& watches) {
   if (!pty_.IsOpen()) return;
-  if (!pty_.HostAttached()) {
+  const bool attached = pty_.HostAttached();
+  NoteHost(attached);
+  if (!attached) {
     // What the host wrote just before it closed the port is still there: a reset frame
     // followed at once by a close (USB) reaches the printer.
     ReadTerminal();

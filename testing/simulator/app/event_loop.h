@@ -48,6 +48,9 @@ class EventLoop {
   void WatchTcp(Watches& watches);
   void ReadTerminal();
   void ReadPrinterClient(int link);
+  // Say in the log when the host opens or closes the terminal, and when the loop woke late.
+  void NoteHost(bool attached);
+  void NoteLateWakeUp(Clock::time_point waitStart, int timeoutMs);
   void Finish();
 
   ProgramOptions options_;
@@ -59,6 +62,7 @@ class EventLoop {
   PtyLink pty_;
   bool quit_ = false;
   int cancelsSeen_ = 0;  // a cancel closes the TCP links: what they still carry is dropped
+  bool hostSeen_ = false;  // whether the host had the terminal open at the last look
 };
 
 }  // namespace rzsim

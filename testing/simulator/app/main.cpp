@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         !std::freopen(options.logFile->c_str(), "a", stderr)) {
       return 1;
     }
+    std::setvbuf(stderr, nullptr, _IONBF, 0);  // each line is in the log when it happens
   }
   return rzsim::EventLoop(std::move(options)).Run();
 }
