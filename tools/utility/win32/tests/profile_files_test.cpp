@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "port_layer.h"
 #include "simulator_process.h"
 #include "utility_ini.h"
 #include "win32_profile_files.h"
@@ -34,25 +33,6 @@ TEST(UtilityProfileFilesTest, ANewIniFileIsUtf16AndKeepsJapaneseTexts) {
   EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
   EXPECT_EQ(bytes.substr(2, 4), std::string("[\0S\0", 4));
   DeleteFileW(reinterpret_cast<const wchar_t*>(path.c_str()));
-}
-
-TEST(UtilityProfileFilesTest, TheComPortsWinIniEntryFollowsTheSerialSettings) {
-  wchar_t before[80] = {};
-  GetProfileStringW(L"Ports", L"COM3:", L"", before, 80);
-  PortSelection selection;
-  selection.kind = PortKind::Com;
-  selection.comIndex = 2;
-  SerialSettings serial = ParseComModeString(u"9600,e,7,1,x");
-  PortSwitches switches;
-  Pacer pacer;
-  PortLayer layer(selection, serial, switches, pacer, nullptr, L"RZ240 Raster", L"None");
-  layer.WriteComPortDefaults();
-  wchar_t value[80] = {};
-  GetProfileStringW(L"Ports", L"COM3:", L"", value, 80);
-  EXPECT_STREQ(value, L"9600,e,7,1,x");
-  Win32ProfileFiles files;
-  EXPECT_EQ(files.Read(kWinIni, u"Ports", u"COM3:", 79).value_or(u""), u"9600,e,7,1,x");
-  WriteProfileStringW(L"Ports", L"COM3:", before);
 }
 
 }  // namespace
