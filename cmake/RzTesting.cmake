@@ -42,6 +42,9 @@ function(rz_test name)
     # One backslash more: ${lock} is expanded unquoted once before the seven.
     list(JOIN T_RESOURCE_LOCK "${escape}\\;" locks)
     set(lock RESOURCE_LOCK "${locks}")
+    # The Windows test programs also take each as a lock across processes (test_main.cpp).
+    list(JOIN T_RESOURCE_LOCK "," names)
+    list(APPEND T_ENVIRONMENT RZ_TEST_LOCKS=${names})
   endif()
   # The time-out, for the hang watchdog of the Windows test programs.
   list(APPEND T_ENVIRONMENT RZ_TEST_TIMEOUT=${T_TIMEOUT})

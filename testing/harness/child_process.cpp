@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include <cstdio>
+
 namespace rz::harness {
 namespace {
 
@@ -60,8 +62,7 @@ ChildOutcome RunChild(const std::wstring& commandLine, DWORD timeoutMs) {
       break;
     }
     if (GetTickCount64() >= deadline) {
-      TerminateProcess(process.hProcess, 1);
-      WaitForSingleObject(process.hProcess, 5000);
+      EndProcess(process.hProcess);
       break;
     }
   }
@@ -75,6 +76,14 @@ std::wstring SystemProgram(const std::wstring& program) {
   wchar_t folder[MAX_PATH] = {};
   GetSystemDirectoryW(folder, MAX_PATH);
   return L"\"" + std::wstring(folder) + L"\\" + program + L"\"";
+}
+
+void EndProcess(HANDLE process) {
+  if (process == nullptr || WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return;
+  TerminateProcess(process, 1);
+  if (WaitForSingleObject(process, 10000) == WAIT_OBJECT_0) return;
+  std::printf("process %lu: still running 10 s after TerminateProcess; waiting for its end\n", GetProcessId(process));
+  WaitForSingleObject(process, INFINITE);
 }
 
 }  // namespace rz::harness

@@ -15,6 +15,11 @@ struct ChildOutcome {
 // Runs a command line, waits up to `timeoutMs` and collects what it writes.
 ChildOutcome RunChild(const std::wstring& commandLine, DWORD timeoutMs);
 
+// Terminates a started process that still runs and waits until it has gone, so that nothing
+// it does (a job in Wine's spooler, say) outlasts the test and the locks the test holds. The
+// handle stays open.
+void EndProcess(HANDLE process);
+
 // C:\windows\system32\<program> in quotes, for a command line.
 std::wstring SystemProgram(const std::wstring& program);
 

@@ -5,26 +5,21 @@
 // them hold this lock for their whole run; tests that only create and delete entries of their
 // own hold it around each creation and deletion.
 //
-// A named mutex: taken again on the owning thread it nests; construct and destroy an object
-// on one thread.
-#include <windows.h>
-
-#include "win32/named_objects.h"
+// Taken again on the owning thread it nests; construct and destroy an object on one thread.
+#include "cross_process_lock.h"
 
 namespace rz::harness {
 
 class DeviceEntriesLock {
  public:
   DeviceEntriesLock();
-  ~DeviceEntriesLock();
   DeviceEntriesLock(const DeviceEntriesLock&) = delete;
   DeviceEntriesLock& operator=(const DeviceEntriesLock&) = delete;
 
-  bool Held() const { return held_; }
+  bool Held() const { return lock_.Held(); }
 
  private:
-  win32::NamedMutex mutex_;
-  bool held_ = false;
+  CrossProcessLock lock_;
 };
 
 }  // namespace rz::harness

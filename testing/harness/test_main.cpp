@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "cross_process_lock.h"
 #include "hang_watchdog.h"
 
 namespace {
@@ -25,6 +31,29 @@ void ReportTerminate() {
   std::fprintf(stderr, "test process %lu: terminate called (uncaught C++ exception?) in thread %lu\n",
                GetCurrentProcessId(), GetCurrentThreadId());
   std::abort();
+}
+
+// The program's ctest resource locks (RZ_TEST_LOCKS, comma-separated), each also taken as a
+// lock across processes for the whole run: ctest keeps apart the tests of one run only, not
+// those of two runs in one tree nor a program run by hand. Taken in name order, so that two
+// programs never wait for each other's.
+bool TakeTestLocks(std::vector<std::unique_ptr<rz::harness::CrossProcessLock>>& locks) {
+  const char* list = std::getenv("RZ_TEST_LOCKS");
+  std::vector<std::string> names;
+  std::istringstream in(list == nullptr ? "" : list);
+  for (std::string name; std::getline(in, name, ',');) {
+    if (!name.empty()) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  const std::string holder = rz::harness::ThisTestProcess(::testing::GTEST_FLAG(filter));
+  for (const std::string& name : names) {
+    locks.push_back(std::make_unique<rz::harness::CrossProcessLock>("RZ240Tests_Lock_" + name, holder));
+    if (!locks.back()->Held()) {
+      std::printf("test process %lu: %s\n", GetCurrentProcessId(), locks.back()->Error().c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -46,6 +75,8 @@ int main(int argc, char** argv) {
   }
   ::testing::InitGoogleTest(&argc, argv);
   if (!listing) rz::harness::StartHangWatchdog();
+  std::vector<std::unique_ptr<rz::harness::CrossProcessLock>> locks;
+  if (!listing && !TakeTestLocks(locks)) return 1;
   const int result = RUN_ALL_TESTS();
   if (result != 0) std::printf("test process %lu: exit code %d\n", GetCurrentProcessId(), result);
   return result;

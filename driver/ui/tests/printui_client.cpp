@@ -51,8 +51,7 @@ PrintUiProcess::PrintUiProcess(const std::wstring& arguments) {
 
 PrintUiProcess::~PrintUiProcess() {
   if (!process_.hProcess) return;
-  if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 1);
-  WaitForSingleObject(process_.hProcess, 10000);
+  harness::EndProcess(process_.hProcess);  // its jobs end with the test
   CloseHandle(process_.hProcess);
   DeleteFileW(log_.c_str());
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "child_process.h"
 #include "wait_until.h"
 #include "window_search.h"
 
@@ -25,8 +26,7 @@ class StatusMonitorProcess {
   StatusMonitorProcess() = default;
   ~StatusMonitorProcess() {
     if (!process_.hProcess) return;
-    if (!Ended()) TerminateProcess(process_.hProcess, 1);
-    WaitForSingleObject(process_.hProcess, 10000);
+    rz::harness::EndProcess(process_.hProcess);  // its wake-up job ends with the test
     CloseHandle(process_.hProcess);
   }
   StatusMonitorProcess(const StatusMonitorProcess&) = delete;
