@@ -139,6 +139,13 @@ void LinkOutputTest::ClearPieces() {
 
 std::string LinkOutputTest::RecordedCommands() const { return sim.RecordedCommands(); }
 
+std::string LinkOutputTest::WhatHappened() const {
+  std::string updates;
+  for (const std::int32_t update : owner_.StatusUpdates()) updates += " " + std::to_string(update);
+  return "status updates:" + updates + "\nthe printer's commands:\n" + RecordedCommands() +
+         "the simulator's log:\n" + sim.LogText();
+}
+
 std::string LinkKindName(LinkKind kind) {
   switch (kind) {
     case LinkKind::kUsb: return "Usb";

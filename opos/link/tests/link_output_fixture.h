@@ -68,6 +68,9 @@ class LinkOutputTest : public SharedPortTest {
   void ClearPieces();
   // The simulator's decoded commands so far.
   std::string RecordedCommands() const;
+  // A failed wait's account: the status updates the owner got, the printer's commands and
+  // the simulator's log.
+  std::string WhatHappened() const;
 
   bool usb_;
   bool parallel_;

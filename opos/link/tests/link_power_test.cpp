@@ -24,10 +24,10 @@ class PowerLinkTest : public AnyLinkTest {};
 
 TEST_P(PowerLinkTest, PowerOffAndOnIsReportedAndThePrinterIsReset) {
   ASSERT_EQ(sim.Control("power off"), "OK");
-  ASSERT_TRUE(harness::PumpUntil([&] { return owner_.StatusUpdates().size() == 1; }, 20000));
+  ASSERT_TRUE(harness::PumpUntil([&] { return owner_.StatusUpdates().size() == 1; }, 20000)) << WhatHappened();
   EXPECT_EQ(owner_.StatusUpdates().front(), kStatusPowerOff);
   ASSERT_EQ(sim.Control("power on"), "OK");
-  ASSERT_TRUE(harness::PumpUntil([&] { return owner_.StatusUpdates().size() == 2; }, 30000));
+  ASSERT_TRUE(harness::PumpUntil([&] { return owner_.StatusUpdates().size() == 2; }, 30000)) << WhatHappened();
   EXPECT_EQ(owner_.StatusUpdates(), kOffThenOn);
   // USB keeps its port with RESET3 (answered 3B 33 00); the serial monitor restarts the
   // printer with RESET, which announces itself with its power-on notice.
@@ -45,9 +45,9 @@ TEST_P(PowerLinkTest, PowerOffAndOnIsReportedAndThePrinterIsReset) {
 
 TEST_P(PowerLinkTest, SuspendTakesThePrinterOffAndResumeResetsIt) {
   link_.OnPowerBroadcast(1);
-  ASSERT_TRUE(harness::PumpUntil([&] { return owner_.StatusUpdates().size() == 1; }, 20000));
+  ASSERT_TRUE(harness::PumpUntil([&] { return owner_.StatusUpdates().size() == 1; }, 20000)) << WhatHappened();
   link_.OnPowerBroadcast(0);
-  ASSERT_TRUE(harness::PumpUntil([&] { return owner_.StatusUpdates().size() == 2; }, 30000));
+  ASSERT_TRUE(harness::PumpUntil([&] { return owner_.StatusUpdates().size() == 2; }, 30000)) << WhatHappened();
   EXPECT_EQ(owner_.StatusUpdates(), kOffThenOn);
   EXPECT_NE(RecordedCommands().find("RESET"), std::string::npos);
   EXPECT_EQ(SyncSend({'A', '\n'}), kErrorNone);
