@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "device_entries_lock.h"
 #include "device_registry.h"
@@ -233,13 +236,16 @@ TEST_F(PaperLayoutDialogTest, SerialKm66dFromTheMainDialogGetsTheLayoutAndItsCol
   context.clock = &SystemClock();
   context.seam = &printer_.Seam();
   context.deviceCode = kKm66dSerial;
+  context.printerNames = [&] { return std::optional<std::vector<std::string>>({name}); };
   CQRNPrinterSetupDlg dialog(context);
   const DWORD thread = GetCurrentThreadId();
   std::vector<std::string> columns;
+  std::string deviceShown;
   bool layoutEnabled = false;
   ASSERT_EQ(sim_.Control("clear"), "OK");
   RunDriven(dialog, [&](HWND d) {
     Select(d, IDC_DEVICE_NAME, name);
+    deviceShown = Text(d, IDC_DEVICE_NAME);
     Select(d, IDC_COLUMNS, "50mm 50column (Font C)");
     layoutEnabled = IsWindowVisible(GetDlgItem(d, IDC_LAYOUT_SETTING)) && IsWindowEnabled(GetDlgItem(d, IDC_LAYOUT_SETTING));
     ClickLater(d, IDC_LAYOUT_SETTING);
@@ -266,7 +272,10 @@ TEST_F(PaperLayoutDialogTest, SerialKm66dFromTheMainDialogGetsTheLayoutAndItsCol
   EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{win32::AnsiToUtf16(kLoadPaper),
                                                    win32::AnsiToUtf16(kExitWithoutChange)}));
   EXPECT_EQ(columns, (std::vector<std::string>{"52mm 34column (Font A)", "52mm 41column (Font B)",
-                                               "52mm 52column (Font C)", "52mm 52column (Font C)"}));
+                                               "52mm 52column (Font C)", "52mm 52column (Font C)"}))
+      << "device shown: " << deviceShown << " (seeded " << name << "), RecLineWidth " << Value(name, "RecLineWidth")
+      << ", PaperType " << Value(name, "PaperType") << "; the printer's commands:\n"
+      << sim_.RecordedCommands();
   EXPECT_EQ(Value(name, "RecLineChars"), "52");
   EXPECT_EQ(Value(name, "PaperType"), "64");
   const LayoutValues layout{580, 30, 30};
