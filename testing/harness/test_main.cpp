@@ -36,7 +36,8 @@ void ReportTerminate() {
 // The program's ctest resource locks (RZ_TEST_LOCKS, comma-separated), each also taken as a
 // lock across processes for the whole run: ctest keeps apart the tests of one run only, not
 // those of two runs in one tree nor a program run by hand. Taken in name order, so that two
-// programs never wait for each other's.
+// programs never wait for each other's. A test program that the test starts (itself, in a
+// child role) runs under its parent's locks: the variable is not passed on.
 bool TakeTestLocks(std::vector<std::unique_ptr<rz::harness::CrossProcessLock>>& locks) {
   const char* list = std::getenv("RZ_TEST_LOCKS");
   std::vector<std::string> names;
@@ -44,6 +45,7 @@ bool TakeTestLocks(std::vector<std::unique_ptr<rz::harness::CrossProcessLock>>& 
   for (std::string name; std::getline(in, name, ',');) {
     if (!name.empty()) names.push_back(name);
   }
+  SetEnvironmentVariableA("RZ_TEST_LOCKS", nullptr);
   std::sort(names.begin(), names.end());
   const std::string holder = rz::harness::ThisTestProcess(::testing::GTEST_FLAG(filter));
   for (const std::string& name : names) {
