@@ -20,7 +20,8 @@ constexpr int kMostWalks = 20;
 template <typename Values>
 SimulatorRoutes RoutesOf(const Values& values) {
   SimulatorRoutes routes;
-  for (const auto& [name, address] : values) AddRoute(routes, name, address);
+  const std::string scope = PortSeamScope();
+  for (const auto& [name, address] : values) AddRoute(routes, name, address, scope);
   return routes;
 }
 

@@ -36,6 +36,11 @@ class PortSeam {
 // Key (HKEY_LOCAL_MACHINE, 64-bit view) whose presence selects the simulator-backed seam.
 inline constexpr char kPortSeamKey[] = "SOFTWARE\\RZ240\\PortSeam";
 
+// Environment variable naming the scope of a process tree in the simulator-backed seam: the
+// USB printers routed for one scope ("USB[scope]..." values) are listed to its processes only,
+// so processes of one tree never enumerate, open or ask the printers of another.
+inline constexpr char kPortSeamScopeVariable[] = "RZ240_PORT_SEAM_SCOPE";
+
 // The seam of this process, chosen once, at the first call, from kPortSeamKey.
 PortSeam& CurrentPortSeam();
 

@@ -60,7 +60,21 @@ RouteKind KindOfRoute(const std::string& valueName) {
   return NormalisePortName(valueName).rfind("USB", 0) == 0 ? RouteKind::kUsb : RouteKind::kPort;
 }
 
-void AddRoute(SimulatorRoutes& routes, const std::string& valueName, const std::string& address) {
+bool UsbRouteInScope(const std::string& valueName, const std::string& scope) {
+  constexpr std::size_t kOpen = 3;  // after "USB"
+  const std::size_t close = valueName.find(']', kOpen);
+  if (valueName.size() <= kOpen || valueName[kOpen] != '[' || close == std::string::npos) return true;
+  return scope.empty() || valueName.compare(kOpen + 1, close - kOpen - 1, scope) == 0;
+}
+
+std::string PortSeamScope() {
+  char scope[128] = {};
+  const DWORD length = GetEnvironmentVariableA(kPortSeamScopeVariable, scope, sizeof scope);
+  return length > 0 && length < sizeof scope ? std::string(scope, length) : std::string();
+}
+
+void AddRoute(SimulatorRoutes& routes, const std::string& valueName, const std::string& address,
+              const std::string& scope) {
   const std::optional<ControlEndpoint> endpoint = ParseControlEndpoint(address);
   if (!endpoint || valueName.empty()) return;
   switch (KindOfRoute(valueName)) {
@@ -68,7 +82,7 @@ void AddRoute(SimulatorRoutes& routes, const std::string& valueName, const std::
       routes.pingTargets[valueName] = *endpoint;
       break;
     case RouteKind::kUsb:
-      routes.usbDevices.push_back(*endpoint);
+      if (UsbRouteInScope(valueName, scope)) routes.usbDevices.push_back(*endpoint);
       break;
     case RouteKind::kPort:
       routes.ports[NormalisePortName(valueName)] = *endpoint;

@@ -26,8 +26,16 @@ enum class RouteKind { kPort, kUsb, kPing };
 RouteKind KindOfRoute(const std::string& valueName);
 
 // Adds one registry value to `routes`; values whose address is not a loopback control
-// address are ignored.
-void AddRoute(SimulatorRoutes& routes, const std::string& valueName, const std::string& address);
+// address are ignored, and so are USB routes of another scope than `scope`.
+void AddRoute(SimulatorRoutes& routes, const std::string& valueName, const std::string& address,
+              const std::string& scope = {});
+
+// A USB route named "USB[s]..." belongs to scope s; one without brackets to every scope. A
+// process without a scope (empty `scope`) sees all of them.
+bool UsbRouteInScope(const std::string& valueName, const std::string& scope);
+
+// This process's scope: the value of kPortSeamScopeVariable, empty when unset.
+std::string PortSeamScope();
 
 // The routes held by the values of `subKey` under `root`; nullopt when the key is missing.
 // Other processes add and remove values while the walk runs, which shifts the indices it

@@ -17,6 +17,7 @@
 
 #include "cross_process_lock.h"
 #include "hang_watchdog.h"
+#include "seam_scope.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     std::printf("test process %lu: started at %02u:%02u:%02u.%03u\n", GetCurrentProcessId(), now.wHour,
                 now.wMinute, now.wSecond, now.wMilliseconds);
   }
+  rz::harness::EnterSeamScope();
   ::testing::InitGoogleTest(&argc, argv);
   if (!listing) rz::harness::StartHangWatchdog();
   std::vector<std::unique_ptr<rz::harness::CrossProcessLock>> locks;

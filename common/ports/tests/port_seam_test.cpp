@@ -190,6 +190,36 @@ TEST_F(SeamKeyTest, RoutesAreFoundWhileOtherValuesComeAndGo) {
   EXPECT_EQ(usbMissed, 0);
 }
 
+// Test programs run side by side: a process lists the USB printers of its own scope (and
+// unscoped ones), never another test's, which it would open and send requests to.
+TEST_F(SeamKeyTest, UsbPrintersOfAnotherScopeAreNotListed) {
+  const std::string scope = PortSeamScope();
+  ASSERT_FALSE(scope.empty()) << "test processes run in a scope of their own";
+  testing::FakeControlServer own;
+  own.SetReply("usb-path", "OK " + UsbPathA() + "own");
+  testing::FakeControlServer other;
+  other.SetReply("usb-path", "OK " + UsbPathA() + "other");
+  Route("USB[" + scope + "]" + Unique("_A"), own.Address());
+  Route("USB[" + scope + "x]" + Unique("_B"), other.Address());
+  const auto paths = Load()->UsbPrinterDevicePaths();
+  ASSERT_TRUE(paths);
+  EXPECT_EQ(std::count(paths->begin(), paths->end(), UsbPathA() + "own"), 1);
+  EXPECT_EQ(std::count(paths->begin(), paths->end(), UsbPathA() + "other"), 0);
+}
+
+TEST(SimulatorRoutesTest, UsbRouteScopes) {
+  struct Case {
+    const char* valueName;
+    const char* scope;
+    bool seen;
+  };
+  for (const Case& c : {Case{"USB001", "p7", true}, Case{"USB[p7]_1", "p7", true}, Case{"USB[p7]_1", "p70", false},
+                        Case{"USB[p70]_1", "p7", false}, Case{"USB[p7]_1", "", true}, Case{"usb[p7", "p8", true},
+                        Case{"USB[]_1", "p7", false}, Case{"USB[]_1", "", true}}) {
+    EXPECT_EQ(UsbRouteInScope(c.valueName, c.scope), c.seen) << c.valueName << " in scope " << c.scope;
+  }
+}
+
 TEST(PortSeamSelectionTest, WithoutTheKeyTheRealSeamIsChosen) {
   const std::string absent = "SOFTWARE\\RZ240\\PortSeamAbsent" + std::to_string(GetCurrentProcessId());
   ASSERT_FALSE(win32::KeyExists(HKEY_LOCAL_MACHINE, absent));

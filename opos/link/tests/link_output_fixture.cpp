@@ -5,6 +5,7 @@
 
 #include "opos/service/result_codes.h"
 #include "pump.h"
+#include "seam_scope.h"
 #include "win32/registry.h"
 
 namespace rz::opos {
@@ -17,8 +18,9 @@ std::string UniqueUsbSerialNumber() {
   return "Q" + std::string(7 - digits.size(), '0') + digits;
 }
 
-UsbPrinterRoute::UsbPrinterRoute(const harness::SimulatorProcess& sim, std::string userKey, std::string machineValue)
-    : userKey_(std::move(userKey)), machineValue_(std::move(machineValue)) {
+UsbPrinterRoute::UsbPrinterRoute(const harness::SimulatorProcess& sim, std::string userKey,
+                                 const std::string& routeSuffix)
+    : userKey_(std::move(userKey)), machineValue_(harness::ScopedUsbRouteName(routeSuffix)) {
   const std::string address = "127.0.0.1:" + std::to_string(sim.ControlPort());
   win32::WriteStringValue(HKEY_CURRENT_USER, userKey_, sim.PortName(), address);
   win32::WriteStringValue(HKEY_LOCAL_MACHINE, ports::kPortSeamKey, machineValue_, address);
@@ -46,7 +48,7 @@ void LinkOutputTest::SetUp() {
   if (HasFatalFailure()) return;
   seamKey_ = "Software\\RZ240LinkTest\\" + id_;
   if (usb_) {
-    usbRoute_ = std::make_unique<UsbPrinterRoute>(sim, seamKey_, "USB_" + id_);
+    usbRoute_ = std::make_unique<UsbPrinterRoute>(sim, seamKey_, "_" + id_);
     seam_ = usbRoute_->LoadSeam();
   } else {
     ASSERT_TRUE(win32::WriteStringValue(HKEY_CURRENT_USER, seamKey_, sim.PortName(),

@@ -20,10 +20,10 @@ std::string UniqueUsbSerialNumber();
 
 // Makes a simulated USB printer known to the port seams: the test's own (`userKey` under
 // HKEY_CURRENT_USER, only this printer) and the machine's, which the port-sharing stand-in
-// reads. Removed again on destruction.
+// reads, under this test's scope and `routeSuffix`. Removed again on destruction.
 class UsbPrinterRoute {
  public:
-  UsbPrinterRoute(const harness::SimulatorProcess& sim, std::string userKey, std::string machineValue);
+  UsbPrinterRoute(const harness::SimulatorProcess& sim, std::string userKey, const std::string& routeSuffix);
   ~UsbPrinterRoute();
   UsbPrinterRoute(const UsbPrinterRoute&) = delete;
   UsbPrinterRoute& operator=(const UsbPrinterRoute&) = delete;

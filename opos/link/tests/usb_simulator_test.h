@@ -24,7 +24,7 @@ class UsbSimulatorTest : public Base {
 
   // Routes the printer under `userKey` (HKEY_CURRENT_USER); the seam that reads the route.
   std::unique_ptr<ports::PortSeam> RouteUsbPrinter(const std::string& userKey) {
-    route_ = std::make_unique<UsbPrinterRoute>(this->sim, userKey, "USB_" + this->id_);
+    route_ = std::make_unique<UsbPrinterRoute>(this->sim, userKey, "_" + this->id_);
     return route_->LoadSeam();
   }
   // The printer's serial number: its port name after "USB".
