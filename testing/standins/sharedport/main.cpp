@@ -58,6 +58,9 @@ std::string PortNameInView(const std::uint8_t* view) {
 
 std::vector<std::string> UsbPaths() {
   // Read afresh at every attach: tests register their simulated printers while this runs.
+  // One instance serves every process that uses its sharing id, whichever test started it:
+  // it looks among the printers of all tests, by the port name it is given.
+  SetEnvironmentVariableA(rz::ports::kPortSeamScopeVariable, nullptr);
   const auto seam = rz::ports::LoadPortSeam(HKEY_LOCAL_MACHINE, rz::ports::kPortSeamKey);
   return seam->UsbPrinterDevicePaths().value_or(std::vector<std::string>{});
 }

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "beside_program.h"
 #include "child_process.h"
 #include "device_entries_lock.h"
+#include "device_entry_key.h"
 #include "device_registry.h"
 #include "entry_seeder.h"
 #include "registered_servers.h"
@@ -147,6 +149,9 @@ class SetupToolClientTest : public ::testing::Test {
   rz::testing::SeededEntries entries_;
   harness::SimulatorProcess usb_, serial_;
   std::vector<std::unique_ptr<harness::SimulatedPortLines>> lines_;
+  opos::testing::TempFolder soLog_{"client_so_log"};
+  // The service objects write their logs where a failed test can show them.
+  const std::map<std::string, std::string> logged_{{"LogFolder", soLog_.Path()}, {"LogFileName", "SO"}, {"LogLevel", "0"}};
 };
 
 TEST_F(SetupToolClientTest, ToolConfiguresUsbAndSerialRz240AndAScriptPrintsOnEach) {
@@ -154,8 +159,8 @@ TEST_F(SetupToolClientTest, ToolConfiguresUsbAndSerialRz240AndAScriptPrintsOnEac
   const std::string usbSerial = "7" + rz::testing::UniqueDigits(7);
   ASSERT_NO_FATAL_FAILURE(StartPrinter(usb_, "usb", usbSerial));
   ASSERT_NO_FATAL_FAILURE(StartPrinter(serial_, "serial", "5" + rz::testing::UniqueDigits(7)));
-  const std::string usbName = entries_.Seed("RZ240USB");
-  const std::string serialName = entries_.Seed("RZ240SER");
+  const std::string usbName = entries_.Seed("RZ240USB", logged_);
+  const std::string serialName = entries_.Seed("RZ240SER", logged_);
 
   ASSERT_EQ(usb_.Control("clear"), "OK");
   std::string listed;
@@ -185,7 +190,8 @@ TEST_F(SetupToolClientTest, ToolConfiguresUsbAndSerialRz240AndAScriptPrintsOnEac
     ASSERT_EQ(sim->Control("clear"), "OK");
     const harness::ChildOutcome ran = PrintReceipts(name);
     ASSERT_TRUE(ran.finished) << ran.output;
-    EXPECT_EQ(ran.exitCode, 0u) << name << "\n" << ran.output;
+    EXPECT_EQ(ran.exitCode, 0u) << name << "\n" << ran.output << "The service objects' errors and end of their logs:\n"
+                                << opos::testing::LogSummary(soLog_);
     const std::string commands = sim->RecordedCommands();
     EXPECT_NE(commands.find("RZ240 DEMO"), std::string::npos) << name << "\n" << commands;
     EXPECT_NE(commands.find("SECOND COPY"), std::string::npos) << name << "\n" << commands;
