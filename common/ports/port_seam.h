@@ -8,9 +8,10 @@
 
 namespace rz::ports {
 
-// The four platform calls of the port code that Wine cannot serve, behind one interface:
-// USB printer-class enumeration, serial modem status, parallel-port status and ICMP echo.
-// Every other port call (CreateFile, ReadFile, WriteFile, ...) is made directly.
+// The platform calls of the port code that Wine cannot serve, behind one interface: USB
+// printer-class enumeration, serial modem status, parallel-port status and ICMP echo, and
+// what a USB printer's handle needs to read as one. Every other port call (CreateFile,
+// ReadFile, WriteFile, ...) is made directly.
 class PortSeam {
  public:
   virtual ~PortSeam() = default;
@@ -31,6 +32,13 @@ class PortSeam {
 
   // True when `ipText` (dotted IPv4) answers an ICMP echo within `timeoutMs`.
   virtual bool IcmpEcho(const std::string& ipText, DWORD timeoutMs) = 0;
+
+  // Called with a device opened from UsbPrinterDevicePaths: a printer-class read ends with
+  // what has arrived, which a real device does by itself.
+  virtual void UsbPrinterOpened(HANDLE device, const std::string& path) {
+    (void)device;
+    (void)path;
+  }
 };
 
 // Key (HKEY_LOCAL_MACHINE, 64-bit view) whose presence selects the simulator-backed seam.

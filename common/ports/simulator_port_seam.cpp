@@ -10,6 +10,7 @@ namespace rz::ports {
 namespace {
 
 constexpr DWORD kMsDsrOn = 0x20;  // MS_DSR_ON
+constexpr DWORD kFirstByteWaitMs = 60000;  // longer than any caller's own wait for a read
 
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -120,10 +121,19 @@ std::optional<std::vector<std::string>> SimulatorPortSeam::UsbPrinterDevicePaths
   for (const ControlEndpoint& device : routes->usbDevices) {
     std::string path;
     if (Ask(device, "usb-path", &path) && !path.empty() && path != "-") {
+      simulatedUsbPaths_.insert(path);
       paths->push_back(std::move(path));
     }
   }
   return paths;
+}
+
+// The simulated printer is a terminal, whose reads would wait for the whole buffer: with
+// these time-outs a read ends as soon as anything has arrived, and waits for the first byte.
+void SimulatorPortSeam::UsbPrinterOpened(HANDLE device, const std::string& path) {
+  if (simulatedUsbPaths_.count(path) == 0) return fallback_.UsbPrinterOpened(device, path);
+  COMMTIMEOUTS timeouts{MAXDWORD, MAXDWORD, kFirstByteWaitMs, 0, 0};
+  SetCommTimeouts(device, &timeouts);
 }
 
 bool SimulatorPortSeam::ModemStatus(HANDLE port, const std::string& portName, DWORD* status) {

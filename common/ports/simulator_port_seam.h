@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,13 @@ class SimulatorPortSeam : public PortSeam {
   bool ParallelStatus(HANDLE port, const std::string& portName, BYTE* status,
                       DWORD timeoutMs) override;
   bool IcmpEcho(const std::string& ipText, DWORD timeoutMs) override;
+  void UsbPrinterOpened(HANDLE device, const std::string& path) override;
 
  private:
   HKEY root_;
   std::string subKey_;
   PortSeam& fallback_;
+  std::set<std::string> simulatedUsbPaths_;
 };
 
 }  // namespace rz::ports

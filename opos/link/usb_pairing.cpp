@@ -328,7 +328,9 @@ HANDLE OpenUsbPrinterDevice(ports::PortSeam& seam, std::string_view vendorProduc
   if (!path) return nullptr;
   const HANDLE handle = CreateFileA(path->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_OVERLAPPED, nullptr);
-  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  seam.UsbPrinterOpened(handle, *path);
+  return handle;
 }
 
 int PairUsbPrinter(CPrinterSettings& settings, const std::string& deviceName, UsbPairingPort& port) {
