@@ -152,7 +152,7 @@ TEST_F(SetupDialogTest, TypedSerialNumberOfNoListedPrinterGivesThePowerMessage) 
   EXPECT_EQ(sim_.Query("received"), "0");
 }
 
-// What the dialog shows of the language spec and the buzzer.
+// What the dialog shows of the language setting and the buzzer.
 std::string LanguageAndBuzzer(HWND dialog) {
   std::string shown = "language";
   if (!IsWindowVisible(GetDlgItem(dialog, IDC_LANGUAGE_SPEC))) shown += " hidden";
