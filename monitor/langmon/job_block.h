@@ -14,7 +14,8 @@ void UpdateBlockFor(PortContext& port, const std::function<void(monitor::StatusB
 int BlockStatus();
 
 // Names the port's job in the block: printer name and, for a job whose status is followed,
-// its document and user (blockDocument, blockUser).
+// its document and user (blockDocument, blockUser); the names stay as they are while a cancel
+// request for another document is pending.
 void WriteJobNames(PortContext& port, bool withJob);
 
 // Clears the job's user and document from the block.

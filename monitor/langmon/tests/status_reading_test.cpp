@@ -126,14 +126,27 @@ void RequestCancel(monitor::StatusBlock& block, const std::string& document) {
   monitor::SetField(block.documentName, document);
 }
 
+// Every status pass writes the printer name back into the block.
+void ClearPrinterName(monitor::StatusBlock& block, const std::string&) { monitor::SetField(block.printerName, ""); }
+
 TEST_P(StatusOnEachLinkTest, CancelOfTheTrackedJobDeletesItResetsThePrinterAndClearsItsNames) {
   const DWORD job = rig.Queue().Submit(rig.Printer(), L"Receipt 9", L"dora");
   ASSERT_TRUE(rig.Spooler().StartDoc(port, rig.Printer(), job, L"Receipt 9"));
-  EXPECT_EQ(rig.Spooler().Write(port, job, ReceiptText(1000)), 1000u);
 
+  // Until the first data the thread passes every 100 ms: two passes go by with the request
+  // for another job in the block (the second would act on it had the first renamed it).
   rig.ChangeBlock(RequestCancel, "Another document");
-  EXPECT_EQ(rig.Spooler().Write(port, job, ReceiptText(1000)), 1000u) << "a request for another job is not ours";
-  EXPECT_EQ(rig.Block().cancelRequest, monitor::kCancelRequested);
+  for (int pass = 0; pass < 2; ++pass) {
+    rig.ChangeBlock(ClearPrinterName, "");
+    ASSERT_TRUE(WaitUntil([&] {
+      const monitor::StatusBlock block = rig.Block();
+      return !FieldText(block.printerName).empty() || block.cancelRequest != monitor::kCancelRequested;
+    })) << "status pass " << pass + 1;
+  }
+  EXPECT_EQ(rig.Block().cancelRequest, monitor::kCancelRequested) << "a request for another job is not ours";
+  EXPECT_EQ(FieldText(rig.Block().documentName), "Another document");
+  EXPECT_EQ(rig.Spooler().Write(port, job, ReceiptText(1000)), 1000u);
+  EXPECT_FALSE(rig.Queue().IsDeleting(job));
 
   rig.ChangeBlock(RequestCancel, "Receipt 9");
   rig.Spooler().Write(port, job, ReceiptText(100000));
