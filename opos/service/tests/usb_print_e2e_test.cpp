@@ -82,7 +82,9 @@ TEST_F(UsbPrintOnSimulatorTest, PairedPrinterIsEnabledWithoutADownloadAndPrintsT
 }
 
 // The data-output thread waits in a write that the printer does not take (up to SendTimeout)
-// and in its polled reads; the application's thread never waits behind either.
+// and in its polled reads; the application's thread never waits behind either. Each print call
+// comes back while the printer still holds back the first job: a call that waited for the port
+// would come back only once the stalled write had timed out, which is an error event.
 TEST_F(UsbPrintOnSimulatorTest, PrintCallQueuesAtOnceWhileAWriteWaitsOnThePrinter) {
   OpenPairedDevice();
   ASSERT_EQ(Enable(1), OPOS_SUCCESS);
@@ -93,15 +95,33 @@ TEST_F(UsbPrintOnSimulatorTest, PrintCallQueuesAtOnceWhileAWriteWaitsOnThePrinte
   for (int i = 0; i < 600; ++i) lines += std::string(200, 'W') + "\n";
   ASSERT_EQ(printer->PrintNormal(2, lines), OPOS_SUCCESS);
   ASSERT_TRUE(PumpUntil([&] { return sim.Query("received") != "0"; }, kWaitMs));
-  ULONGLONG slowest = 0;
+  const auto errors = [&] {
+    const auto texts = control->Texts();
+    return std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Error ", 0) == 0; });
+  };
   for (int i = 0; i < 5; ++i) {
-    harness::PumpFor(100);
-    const ULONGLONG start = GetTickCount64();
+    harness::PumpFor(100);  // the output thread now in its write, now in a polled read
     EXPECT_EQ(printer->PrintNormal(2, "queued\n"), OPOS_SUCCESS);
-    slowest = std::max(slowest, GetTickCount64() - start);
   }
-  EXPECT_LT(slowest, 200u) << "a print call waited for the port";
+  const long lastId = printer->Properties().OutputID;
+  EXPECT_EQ(printer->GetState(), OPOS_S_BUSY) << "the first job is still on its way";
+  EXPECT_EQ(sim.ReceivedBytes().find("queued"), std::string::npos);
+  EXPECT_EQ(errors(), 0) << "no write timed out while the calls were made";
+
   ASSERT_EQ(sim.Control("input normal"), "OK");
+  EXPECT_TRUE(PumpUntil([&] { return HasCall("OutputComplete " + std::to_string(lastId)); }, kWaitMs));
+  std::string received;
+  const auto queuedLines = [&] {
+    received = sim.ReceivedBytes();
+    std::size_t count = 0;
+    for (std::size_t at = received.find("queued"); at != std::string::npos; at = received.find("queued", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return queuedLines() == 5; }, kWaitMs)) << "every queued line printed once";
+  EXPECT_GT(received.find("queued"), received.rfind('W')) << "after the first job";
+  EXPECT_EQ(errors(), 0);
 }
 
 TEST_F(UsbPrintOnSimulatorTest, UnpluggedPrinterIsNoHardware) {
