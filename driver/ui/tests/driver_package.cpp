@@ -107,8 +107,21 @@ bool WriteCapabilities(const DriverPackage& package, uint32_t mask, uint32_t bit
   return driver::WritePrinterData(store, record);
 }
 
-void RemovePaperFile(const std::wstring& driverName) {
-  DeleteFileW(win32::PaperFilePath(driverName).c_str());
+std::string RemoveCustomPapers(const std::wstring& driverName) {
+  std::string left;
+  if (!DeleteFileW(win32::PaperFilePath(driverName).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    left += "the custom paper file stays (error " + std::to_string(GetLastError()) + "); ";
+  }
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, win32::DriverDataKey(driverName).c_str(), 0, KEY_SET_VALUE, &key) ==
+      ERROR_SUCCESS) {
+    const LONG status = RegDeleteValueW(key, L"CustomPaper");
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
+      left += "the registry value stays (error " + std::to_string(status) + ")";
+    }
+  }
+  return left;
 }
 
 }  // namespace rz::ui::testing

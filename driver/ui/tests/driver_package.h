@@ -59,11 +59,12 @@ class DriverPackage {
 // those of `bits`.
 bool WriteCapabilities(const DriverPackage& package, uint32_t mask, uint32_t bits);
 
-// Removes the driver's custom paper file.
-void RemovePaperFile(const std::wstring& driverName);
+// Removes the driver's custom papers: their file and the registry value a first load migrates
+// from. Empty when none is left, else what stays and why.
+std::string RemoveCustomPapers(const std::wstring& driverName);
 
-// A test suite sharing one package installed under `Driver`; each test starts without a
-// custom paper file.
+// A test suite sharing one package installed under `Driver`; each test starts without custom
+// papers.
 template <const wchar_t* Driver>
 class PackageSuite : public ::testing::Test {
  protected:
@@ -74,7 +75,7 @@ class PackageSuite : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(package->Installed()) << GetLastError();
-    RemovePaperFile(Driver);
+    ASSERT_EQ(RemoveCustomPapers(Driver), "");
   }
   static inline DriverPackage* package = nullptr;
 };

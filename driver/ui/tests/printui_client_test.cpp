@@ -34,7 +34,7 @@ class PrintUiClientTest : public harness::SimulatorTest {
  protected:
   void SetUp() override {
     SimulatorTest::SetUp();
-    RemovePaperFile(kDriver);
+    ASSERT_EQ(RemoveCustomPapers(kDriver), "");
     // The package, set up to send each job's paper layout, installed by printui from its INF
     // file; its queue prints to the simulator.
     package = std::make_unique<DriverPackage>(
@@ -85,6 +85,29 @@ std::vector<std::wstring> DriverFiles(HANDLE printer) {
   return files;
 }
 
+// The names a list box of printui's page lists, one a line.
+std::string ListedNames(HWND page, int control) {
+  std::string names;
+  const LRESULT count = SendDlgItemMessageW(page, control, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    wchar_t name[256] = {};
+    if (SendDlgItemMessageW(page, control, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) < 256) {
+      SendDlgItemMessageW(page, control, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
+    }
+    names += "\"" + std::string(name, name + wcslen(name)) + "\"\n";
+  }
+  return names;
+}
+
+std::string PaperNames(const driver::CustomPaperList& papers) {
+  std::string names;
+  for (const auto& paper : papers) {
+    const std::u16string_view name = driver::FieldText(paper.Name, 32);
+    names += "\"" + std::string(name.begin(), name.end()) + "\" (id " + std::to_string(paper.PaperId) + ")\n";
+  }
+  return names;
+}
+
 TEST_F(PrintUiClientTest, CustomPaperMadeInPropertiesReachesThePrinterAndPrintsFromThePreferences) {
   EXPECT_EQ(DriverFiles(package->Printer()),
             (std::vector<std::wstring>{L"VELDCMND.DLL", L"VELD.DAT", L"VELDUI.DLL", L"VELD.CHM",
@@ -99,6 +122,8 @@ TEST_F(PrintUiClientTest, CustomPaperMadeInPropertiesReachesThePrinterAndPrintsF
     properties.Select(0);
     HWND page = properties.Page();
     ASSERT_TRUE(GetDlgItem(page, 135)) << "the Custom paper page: " << properties.State();
+    ASSERT_EQ(SendDlgItemMessageW(page, 135, LB_GETCOUNT, 0, 0), 0) << "papers before any was added:\n"
+                                                                    << ListedNames(page, 135);
     Click(page, 136);
     Choose(page, 1501, 1);  // a label with gap: every value can be edited
     Type(page, 131, L"Label 58");
@@ -106,7 +131,8 @@ TEST_F(PrintUiClientTest, CustomPaperMadeInPropertiesReachesThePrinterAndPrintsF
     Type(page, 1503, L"50.0");
     Type(page, 103, L"60.0");
     Click(page, 133);
-    ASSERT_EQ(SendDlgItemMessageW(page, 135, LB_GETCOUNT, 0, 0), 1) << "registered: " << properties.State();
+    ASSERT_EQ(SendDlgItemMessageW(page, 135, LB_GETCOUNT, 0, 0), 1)
+        << "registered:\n" << ListedNames(page, 135) << properties.State();
 
     Click(page, 1516);
     ASSERT_EQ(boxes.Texts().size(), 1u) << "the question before sending; the boxes:\n"
@@ -116,7 +142,7 @@ TEST_F(PrintUiClientTest, CustomPaperMadeInPropertiesReachesThePrinterAndPrintsF
 
     driver::CustomPaperList saved;
     ASSERT_EQ(win32::LoadCustomPapers(package->Printer(), kDriver, saved), 1);
-    ASSERT_EQ(saved.size(), 1u);
+    ASSERT_EQ(saved.size(), 1u) << "saved:\n" << PaperNames(saved);
     paper = saved[0];
   }
   EXPECT_EQ(paper.PaperId, 700);
