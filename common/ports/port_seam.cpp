@@ -13,6 +13,13 @@ PortSeam& Win32Seam() {
   return seam;
 }
 
+HANDLE OpenUsbPrinter(PortSeam& seam, const std::string& path) {
+  const HANDLE device = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OVERLAPPED, nullptr);
+  if (device != INVALID_HANDLE_VALUE) seam.UsbPrinterOpened(device, path);
+  return device;
+}
+
 namespace {
 
 constexpr int kMostWalks = 20;

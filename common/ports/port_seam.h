@@ -41,6 +41,11 @@ class PortSeam {
   }
 };
 
+// Opens the USB printer at `path`, one of seam.UsbPrinterDevicePaths(), for overlapped reading
+// and writing without sharing, and lets the seam prepare its handle (UsbPrinterOpened).
+// INVALID_HANDLE_VALUE when it does not open.
+HANDLE OpenUsbPrinter(PortSeam& seam, const std::string& path);
+
 // Key (HKEY_LOCAL_MACHINE, 64-bit view) whose presence selects the simulator-backed seam.
 inline constexpr char kPortSeamKey[] = "SOFTWARE\\RZ240\\PortSeam";
 

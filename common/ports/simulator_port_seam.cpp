@@ -10,7 +10,6 @@ namespace rz::ports {
 namespace {
 
 constexpr DWORD kMsDsrOn = 0x20;  // MS_DSR_ON
-constexpr DWORD kFirstByteWaitMs = 60000;  // longer than any caller's own wait for a read
 
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -128,11 +127,13 @@ std::optional<std::vector<std::string>> SimulatorPortSeam::UsbPrinterDevicePaths
   return paths;
 }
 
-// The simulated printer is a terminal, whose reads would wait for the whole buffer: with
-// these time-outs a read ends as soon as anything has arrived, and waits for the first byte.
+// The simulated printer is a terminal, whose reads would wait for the whole buffer. Under Wine
+// only these time-outs make a pending read end as soon as anything has arrived (it waits for
+// the first byte, until the caller's own wait cancels it); MAXDWORD, MAXDWORD and a constant,
+// which mean that on Windows, still wait for the whole buffer there.
 void SimulatorPortSeam::UsbPrinterOpened(HANDLE device, const std::string& path) {
   if (simulatedUsbPaths_.count(path) == 0) return fallback_.UsbPrinterOpened(device, path);
-  COMMTIMEOUTS timeouts{MAXDWORD, MAXDWORD, kFirstByteWaitMs, 0, 0};
+  COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
   SetCommTimeouts(device, &timeouts);
 }
 

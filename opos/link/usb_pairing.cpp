@@ -326,11 +326,8 @@ HANDLE OpenUsbPrinterDevice(ports::PortSeam& seam, std::string_view vendorProduc
   if (!paths) return nullptr;
   const auto path = FindUsbPath(*paths, vendorProduct, portName);
   if (!path) return nullptr;
-  const HANDLE handle = CreateFileA(path->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_OVERLAPPED, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  seam.UsbPrinterOpened(handle, *path);
-  return handle;
+  const HANDLE handle = ports::OpenUsbPrinter(seam, *path);
+  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
 int PairUsbPrinter(CPrinterSettings& settings, const std::string& deviceName, UsbPairingPort& port) {

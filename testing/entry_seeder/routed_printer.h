@@ -2,11 +2,10 @@
 // A printer simulator that this test's own port seam routes to, and device entries seeded for
 // one test; both removed again.
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "ports/port_seam.h"
+#include "own_port_seam.h"
 #include "simulator_process.h"
 
 namespace rz::testing {
@@ -21,12 +20,11 @@ class RoutedPrinter {
   // Starts the simulator and routes the seam (a key of its own under HKEY_CURRENT_USER) there.
   bool Start(const harness::SimulatorProcess::Options& options);
   harness::SimulatorProcess& Sim() { return sim_; }
-  ports::PortSeam& Seam() { return *seam_; }
+  ports::PortSeam& Seam() { return seam_.Seam(); }
 
  private:
   harness::SimulatorProcess sim_;
-  std::string seamKey_;
-  std::unique_ptr<ports::PortSeam> seam_;
+  harness::OwnPortSeam seam_;
 };
 
 class SeededEntries {

@@ -1,17 +1,21 @@
 // Overlapped reads and writes on a serial line to the printer simulator: reads with the link's
 // port time-outs (a read ends 10 ms after it began); a write cut off at its time-out while the
-// printer takes nothing says how much of it the port took.
+// printer takes nothing says how much of it the port took; a simulated USB printer read as a
+// printer-class device.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "own_port_seam.h"
 #include "ports/overlapped_io.h"
 #include "pump.h"
 #include "simulator_fixture.h"
 #include "simulator_line.h"
+#include "wait_until.h"
 #include "win32/unique_handle.h"
 
 namespace rz::ports {
@@ -50,6 +54,45 @@ TEST_F(OverlappedReadTest, ReadKeepsWhatArrivedBeforeThePortTimeOut) {
     ASSERT_EQ(read.kind, IoOutcome::Kind::kDone) << "error " << read.error;
   }
   ASSERT_GE(read.bytes, 1u);
+  EXPECT_EQ(buffer[0] & 0x93, 0x12) << "the printer's status byte";
+}
+
+// A simulated USB printer opened from its seam's list: a read of a large buffer waits for the
+// first byte and ends by itself with the answer that arrived, as a printer-class read does.
+class UsbPrinterReadTest : public harness::SimulatorTest {
+ protected:
+  harness::SimulatorProcess::Options SimulatorOptions() const override {
+    harness::SimulatorProcess::Options options;
+    options.usbSerialNumber = "O" + std::to_string(1000000 + GetCurrentProcessId() % 9000000);
+    options.extraArgs = {"--asb", "off"};
+    return options;
+  }
+};
+
+TEST_F(UsbPrinterReadTest, ReadEndsWithTheAnswerThatArrived) {
+  harness::OwnPortSeam seam;
+  ASSERT_TRUE(seam.Route(sim));
+  ASSERT_TRUE(harness::WaitUntil([&] { return sim.Query("usb-path") != "-"; }, 10000));
+  const std::string path = sim.Query("usb-path");
+  const auto listed = seam.Seam().UsbPrinterDevicePaths();
+  ASSERT_TRUE(listed && std::find(listed->begin(), listed->end(), path) != listed->end()) << path;
+  win32::UniqueHandle port(OpenUsbPrinter(seam.Seam(), path));
+  ASSERT_NE(port.Get(), INVALID_HANDLE_VALUE);
+
+  std::vector<std::uint8_t> buffer(2048);
+  win32::UniqueHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = event.Get();
+  DWORD bytes = 0;
+  const BOOL started = ReadFile(port.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &bytes, &overlapped);
+  ASSERT_TRUE(!started && GetLastError() == ERROR_IO_PENDING) << "a read of a silent printer waits for its first byte";
+  static constexpr std::uint8_t kStatusRequest[] = {0x10, 0x04, 0x01};
+  ASSERT_TRUE(WriteOverlapped(port.Get(), kStatusRequest, sizeof kStatusRequest, 5000).Done());
+  const DWORD waited = WaitForSingleObject(event.Get(), 20000);
+  if (waited != WAIT_OBJECT_0) CancelIoEx(port.Get(), &overlapped);
+  GetOverlappedResult(port.Get(), &overlapped, &bytes, TRUE);
+  EXPECT_EQ(waited, WAIT_OBJECT_0) << "the read waited for the whole buffer";
+  ASSERT_EQ(bytes, 1u);
   EXPECT_EQ(buffer[0] & 0x93, 0x12) << "the printer's status byte";
 }
 

@@ -9,6 +9,9 @@ class Win32PrinterIo : public PrinterIo {
     return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
                        nullptr);
   }
+  HANDLE OpenUsbPrinter(ports::PortSeam& seam, const std::string& devicePath) override {
+    return ports::OpenUsbPrinter(seam, devicePath);
+  }
   ports::IoOutcome Write(HANDLE port, const void* data, DWORD length, DWORD timeoutMs) override {
     return ports::WriteOverlapped(port, data, length, timeoutMs);
   }

@@ -92,7 +92,7 @@ UsbPresence SetupPrinterLink::FindUsbPrinter(const std::string& devicePath) {
 
 HANDLE SetupPrinterLink::OpenUsbPrinter(const std::string& devicePath) {
   if (FindUsbPrinter(devicePath) != UsbPresence::kPresent) return INVALID_HANDLE_VALUE;
-  return io_.Open(devicePath);
+  return io_.OpenUsbPrinter(seam_, devicePath);
 }
 
 bool SetupPrinterLink::WaitUsbReconnect(const std::string& devicePath, std::uint64_t limitMs, unsigned pollMs) {

@@ -202,6 +202,7 @@ int Run(Utility& u, int showCommand) {
   }
   u.ports = std::make_unique<PortLayer>(u.selection, u.serial, u.switches, u.pacer, &u.kw,
                                         std::wstring(kModelDriverName, kModelDriverName + 12), u.NoneText());
+  u.ports->SetPortSeam(u.options.seam);
   if (u.options.waits) u.ports->SetWaits(*u.options.waits);
   if (u.options.pauseClock) u.pacer.SetPauseClock(u.options.pauseClock);
   u.exchanges = std::make_unique<PrinterExchanges>(*u.ports, u.serial, u.settings);

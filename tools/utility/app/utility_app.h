@@ -23,7 +23,7 @@ namespace rz::utility {
 // What a run takes from outside; the program passes the defaults, tests their own.
 struct UtilityOptions {
   std::wstring programFolder;                 // empty: the executable's folder
-  ports::PortSeam* seam = nullptr;            // USB enumeration; none: the process's seam
+  ports::PortSeam* seam = nullptr;            // USB printers and port lines; none: the process's seam
   std::function<void(HWND owner)> promptRestart;  // none: the system's restart prompt
   const PortWaits* waits = nullptr;           // none: the port layer's own
   std::function<void(uint32_t)> pauseClock;   // none: the pauses after data take real time

@@ -7,6 +7,7 @@
 
 #include "port_layer.h"
 #include "ports/port_seam.h"
+#include "win32/text.h"
 
 namespace rz::utility {
 namespace {
@@ -125,8 +126,10 @@ PortHandle PortLayer::OpenPrinterPort(const std::wstring& name) {
     }
     return kNoPort;
   }
-  const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_OVERLAPPED, nullptr);
+  const HANDLE file = selection_.kind == PortKind::Usb
+                          ? ports::OpenUsbPrinter(Seam(), win32::Utf16ToAnsi(name))
+                          : CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OVERLAPPED, nullptr);
   if (file == INVALID_HANDLE_VALUE) return kNoPort;
   if (selection_.kind == PortKind::Com) {
     DCB dcb{};
@@ -174,7 +177,7 @@ int PortLayer::WaitForComHold(HANDLE file) {
 int PortLayer::CheckParallelOnline(HANDLE file) {
   BYTE status = 0;
   const std::wstring name = GetPortName(0);
-  if (!ports::CurrentPortSeam().ParallelStatus(file, std::string(name.begin(), name.end()), &status, 3000)) return 0;
+  if (!Seam().ParallelStatus(file, std::string(name.begin(), name.end()), &status, 3000)) return 0;
   return (status & 0x18) ? kWriteFailed : 0;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kwlink/kw_link_api.h"
+#include "ports/port_seam.h"
 #include "printer_io.h"
 #include "serial_settings.h"
 #include "utility_ini.h"
@@ -103,6 +104,8 @@ class PortLayer {
   const PortSelection& selection() const { return selection_; }
   // Tests shorten the waits of a port that never answers.
   void SetWaits(const PortWaits& waits) { waits_ = waits; }
+  // The seam that lists the USB printers; none: the process's seam.
+  void SetPortSeam(ports::PortSeam* seam) { seam_ = seam; }
   Pacer& pacer() { return pacer_; }
   const PortSwitches& switches() const { return switches_; }
   const SerialSettings& serial() const { return serial_; }
@@ -117,6 +120,7 @@ class PortLayer {
   int StatusOfWindowsPrinter();
   int MoveAway();
   int MoveBack();
+  ports::PortSeam& Seam() const { return seam_ ? *seam_ : ports::CurrentPortSeam(); }
 
   PortSelection& selection_;
   SerialSettings& serial_;
@@ -126,6 +130,7 @@ class PortLayer {
   std::wstring modelDriverName_;
   std::wstring noneText_;
   PortWaits waits_;
+  ports::PortSeam* seam_ = nullptr;
 };
 
 // The exchanges' view of one open port.

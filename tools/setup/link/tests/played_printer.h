@@ -53,6 +53,7 @@ class PlayedPrinter : public ports::PortSeam, public PrinterIo {
 
   // Port I/O; a port is an event handle of its own.
   HANDLE Open(const std::string& path) override;
+  HANDLE OpenUsbPrinter(ports::PortSeam&, const std::string& devicePath) override { return Open(devicePath); }
   ports::IoOutcome Write(HANDLE port, const void* data, DWORD length, DWORD timeoutMs) override;
   ports::IoOutcome Read(HANDLE port, void* buffer, DWORD capacity, DWORD timeoutMs) override;
   const kwlink::KwFunctions* LanLibrary() override;

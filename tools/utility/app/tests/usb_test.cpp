@@ -4,18 +4,16 @@
 
 #include <algorithm>
 #include <fstream>
-#include <memory>
 
 #include "file_dialog.h"
 #include "logo_page_ids.h"
 #include "opos/translate/tests/test_bmp.h"
-#include "ports/port_seam.h"
+#include "own_port_seam.h"
 #include "png_reader.h"
 #include "resource_ids.h"
 #include "simulator_fixture.h"
 #include "utility_run.h"
 #include "wait_until.h"
-#include "win32/registry.h"
 
 namespace rz::utility {
 namespace {
@@ -47,13 +45,10 @@ class UtilityUsbTest : public harness::SimulatorTest {
   }
   void SetUp() override {
     harness::SimulatorTest::SetUp();
-    seamKey = "Software\\RZ240UtilityTest\\" + std::to_string(GetCurrentProcessId());
-    ASSERT_TRUE(win32::WriteStringValue(HKEY_CURRENT_USER, seamKey, "USB_utility",
-                                        "127.0.0.1:" + std::to_string(sim.ControlPort())));
-    seam = ports::LoadPortSeam(HKEY_CURRENT_USER, seamKey);
+    ASSERT_TRUE(seam.Route(sim));
     serial = std::wstring(sim.PortName().begin() + 3, sim.PortName().end());
-    waits.read[1] = 150;
-    run.Options().seam = seam.get();
+    waits.read[1] = 150;  // a silent pass of the simulated line (see usb_printer_fixture.h)
+    run.Options().seam = &seam.Seam();
     run.Options().waits = &waits;
     harness::WaitUntil([&] { return sim.Query("usb-path") != "-"; }, 10000);
     SetFileDialogHook([this](const FileDialogRequest&) -> std::optional<std::wstring> { return logoPath; });
@@ -62,7 +57,6 @@ class UtilityUsbTest : public harness::SimulatorTest {
     run.Close();
     SetFileDialogHook({});
     DeleteFileW(logoPath.c_str());
-    win32::DeleteKeyTree(HKEY_CURRENT_USER, seamKey);
     harness::SimulatorTest::TearDown();
   }
   void WaitUntilReady() {
@@ -87,8 +81,7 @@ class UtilityUsbTest : public harness::SimulatorTest {
                               10000);
   }
 
-  std::string seamKey;
-  std::unique_ptr<ports::PortSeam> seam;
+  harness::OwnPortSeam seam;
   std::wstring serial;
   std::wstring logoPath;
   PortWaits waits;

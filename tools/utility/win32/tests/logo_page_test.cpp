@@ -287,7 +287,7 @@ class LogoPageOnSimulatorTest : public harness::SimulatorTest, public LogoPageFi
   harness::SimulatorProcess::Options SimulatorOptions() const override { return testing::UsbSimulatorOptions("LP"); }
   void SetUp() override {
     harness::SimulatorTest::SetUp();
-    ASSERT_TRUE(testing::SelectSimulatedUsbPrinter(sim, selection, layer));
+    ASSERT_TRUE(testing::SelectSimulatedUsbPrinter(sim, *this));
     connected = true;
   }
   // A failed test tells what the printer got: which exchange it last answered.

@@ -16,7 +16,7 @@ class UtilityUsbExchangesTest : public harness::SimulatorTest, public testing::E
   harness::SimulatorProcess::Options SimulatorOptions() const override { return testing::UsbSimulatorOptions("UT"); }
   void SetUp() override {
     harness::SimulatorTest::SetUp();
-    ASSERT_TRUE(testing::SelectSimulatedUsbPrinter(sim, selection, layer));
+    ASSERT_TRUE(testing::SelectSimulatedUsbPrinter(sim, *this));
     settings.current = DefaultSettings(SalesRegion::Oversea, false);
     settings.offer = OfferFor(SalesRegion::Oversea, false, 2);
   }

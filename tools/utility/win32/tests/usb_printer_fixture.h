@@ -3,18 +3,20 @@
 // exchanges over it.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "own_port_seam.h"
 #include "port_layer.h"
 #include "printer_exchanges.h"
 #include "simulator_fixture.h"
 
 namespace rz::utility::testing {
 
-// The utility's port layer and exchanges over a selection of the test's own; the pauses after
-// data only add up on `paused`.
+// The utility's port layer and exchanges over a selection and a port seam of the test's own; the
+// pauses after data only add up on `paused`.
 struct ExchangeStack {
   ExchangeStack() { pacer.SetPauseClock([this](uint32_t milliseconds) { paused += milliseconds; }); }
 
@@ -23,6 +25,7 @@ struct ExchangeStack {
   PortSwitches switches;
   Pacer pacer;
   uint32_t paused = 0;
+  harness::OwnPortSeam seam;
   PortLayer layer{selection, serial, switches, pacer, nullptr, L"RZ240 Raster", L"None"};
   SettingsState settings;
   PrinterExchanges exchanges{layer, serial, settings};
@@ -54,19 +57,23 @@ inline harness::SimulatorProcess::Options UsbSimulatorOptions(const char* prefix
   return options;
 }
 
-// Selects the simulator's USB printer by its device path. The simulated USB line blocks a read
-// until data comes, where a printer-class driver returns: a silent pass ends sooner, the rest
-// of the exchange keeps its pace.
-inline bool SelectSimulatedUsbPrinter(const harness::SimulatorProcess& sim, PortSelection& selection,
-                                      PortLayer& layer) {
+// Selects the simulator's USB printer from the list of the layer's seam, as the port dialog
+// does: the layer opens it as a printer-class device, whose reads end with what has arrived.
+// A read of the silent simulated line still waits out the read wait three times, where a
+// printer-class driver returns: the drain before each exchange would take 15 s, so the read
+// wait is shortened.
+inline bool SelectSimulatedUsbPrinter(const harness::SimulatorProcess& sim, ExchangeStack& stack) {
   const std::string path = sim.Query("usb-path");
-  if (path.empty()) return false;
-  selection.kind = PortKind::Usb;
-  selection.usb = {{L"USB(Serial No:" + std::wstring(sim.PortName().begin() + 3, sim.PortName().end()) + L")",
-                    std::wstring(path.begin(), path.end())}};
+  if (path.empty() || !stack.seam.Route(sim)) return false;
+  const auto listed = stack.seam.Seam().UsbPrinterDevicePaths();
+  if (!listed || std::find(listed->begin(), listed->end(), path) == listed->end()) return false;
+  stack.layer.SetPortSeam(&stack.seam.Seam());
   PortWaits waits;
   waits.read[1] = 150;
-  layer.SetWaits(waits);
+  stack.layer.SetWaits(waits);
+  stack.selection.kind = PortKind::Usb;
+  stack.selection.usb = {{L"USB(Serial No:" + std::wstring(sim.PortName().begin() + 3, sim.PortName().end()) + L")",
+                          std::wstring(path.begin(), path.end())}};
   return true;
 }
 
