@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "ports/overlapped_io.h"
+
 namespace rz::ports {
 
 // The platform calls of the port code that Wine cannot serve, behind one interface: USB
-// printer-class enumeration, serial modem status, parallel-port status and ICMP echo, and
-// what a USB printer's handle needs to read as one. Every other port call (CreateFile,
-// ReadFile, WriteFile, ...) is made directly.
+// printer-class enumeration, serial modem status, parallel-port status and ICMP echo, what a
+// USB printer's handle needs to read as one, and a read that only the port's read time-outs
+// end. Every other port call (CreateFile, ReadFile, WriteFile, ...) is made directly.
 class PortSeam {
  public:
   virtual ~PortSeam() = default;
@@ -38,6 +40,13 @@ class PortSeam {
   virtual void UsbPrinterOpened(HANDLE device, const std::string& path) {
     (void)device;
     (void)path;
+  }
+
+  // One read on `port`, an overlapped handle, that the port's own read time-outs end: up to
+  // `capacity` bytes, done with what arrived when they run out. The real port ends it itself.
+  virtual IoOutcome ReadUntilPortTimeOut(HANDLE port, const std::string& portName, void* buffer, DWORD capacity) {
+    (void)portName;
+    return ReadOverlapped(port, buffer, capacity);
   }
 };
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "ports/lpt_status.h"
+#include "ports/queued_read.h"
 #include "win32/registry.h"
 
 namespace rz::ports {
@@ -159,6 +160,14 @@ bool SimulatorPortSeam::ParallelStatus(HANDLE port, const std::string& portName,
   }
   *status = *byte;
   return true;
+}
+
+// The simulated port is a terminal, on which Wine can lose a read's time-out when bytes arrive
+// as it runs out: the read then waits for the rest of its bytes.
+IoOutcome SimulatorPortSeam::ReadUntilPortTimeOut(HANDLE port, const std::string& portName, void* buffer,
+                                                  DWORD capacity) {
+  if (!LoadPortRoute(root_, subKey_, portName)) return fallback_.ReadUntilPortTimeOut(port, portName, buffer, capacity);
+  return ReadQueuedUntilTimeOut(port, buffer, capacity);
 }
 
 bool SimulatorPortSeam::IcmpEcho(const std::string& ipText, DWORD timeoutMs) {

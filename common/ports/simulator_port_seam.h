@@ -63,6 +63,7 @@ class SimulatorPortSeam : public PortSeam {
                       DWORD timeoutMs) override;
   bool IcmpEcho(const std::string& ipText, DWORD timeoutMs) override;
   void UsbPrinterOpened(HANDLE device, const std::string& path) override;
+  IoOutcome ReadUntilPortTimeOut(HANDLE port, const std::string& portName, void* buffer, DWORD capacity) override;
 
  private:
   HKEY root_;

@@ -210,6 +210,8 @@ class CCommDevice {
   ports::IoOutcome WritePort(const std::uint8_t* data, DWORD length, DWORD timeoutMs = INFINITE,
                              HANDLE event = nullptr);
   ports::IoOutcome ReadPort(void* buffer, DWORD capacity, DWORD timeoutMs = INFINITE, HANDLE event = nullptr);
+  // A parallel read that the port's read time-outs end, through the port seam.
+  ports::IoOutcome ReadPortUntilItsTimeOut(void* buffer, DWORD capacity);
   // How many received bytes the serial port holds (0 when it cannot tell).
   DWORD QueuedInputBytes();
   bool CreateDataReadyEvent();

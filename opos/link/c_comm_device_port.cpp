@@ -196,6 +196,11 @@ ports::IoOutcome CCommDevice::ReadPort(void* buffer, DWORD capacity, DWORD timeo
                                : ports::ReadOverlapped(port.Get(), buffer, capacity, timeoutMs, event);
 }
 
+ports::IoOutcome CCommDevice::ReadPortUntilItsTimeOut(void* buffer, DWORD capacity) {
+  const LeasedHandle::Lease port = port_.Borrow();
+  return port.Get() == nullptr ? ClosedPort() : Seam().ReadUntilPortTimeOut(port.Get(), portName_, buffer, capacity);
+}
+
 DWORD CCommDevice::QueuedInputBytes() {
   const LeasedHandle::Lease port = port_.Borrow();
   COMSTAT status{};

@@ -164,7 +164,7 @@ int CCommDevice::ReadAnswersParallel(PolledAnswers& answers) {
   SetParallelMode(2);
   for (;;) {
     std::uint8_t byte = 0;
-    const ports::IoOutcome read = ReadPort(&byte, 1);
+    const ports::IoOutcome read = ReadPortUntilItsTimeOut(&byte, 1);
     if (read.kind == ports::IoOutcome::Kind::kFailed) {
       log_.Error(LogText("ReadFile の GetLastError = %d", static_cast<int>(read.error)));
     }

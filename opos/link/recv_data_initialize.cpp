@@ -14,7 +14,8 @@ void CCommDevice::RecvDataInisitlaize() {
   if (IsParallelLink()) SetParallelMode(2);
   std::uint8_t buffer[kStaleReadBytes] = {};
   // A parallel read ends by the port's read time-outs; a USB read is cut off after a second.
-  const ports::IoOutcome read = ReadPort(buffer, kStaleReadBytes, usb_ ? kUsbStaleReadWaitMs : INFINITE);
+  const ports::IoOutcome read = usb_ ? ReadPort(buffer, kStaleReadBytes, kUsbStaleReadWaitMs)
+                                     : ReadPortUntilItsTimeOut(buffer, kStaleReadBytes);
   if (read.kind == ports::IoOutcome::Kind::kTimedOut) {
     log_.Error("データ受信中にWaitForSingleObject 実行後、タイムアウトを検知しました。");
   } else if (read.kind == ports::IoOutcome::Kind::kFailed && read.error != ERROR_INVALID_HANDLE) {
