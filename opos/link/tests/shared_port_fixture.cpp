@@ -14,6 +14,9 @@ void SharedPortTest::SetUp() {
   SimulatorTest::SetUp();
   static int counter = 0;
   id_ = "T" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
+  // Wine reuses process ids: a sharing process of this id may be left by a test process that
+  // was killed, still holding the port of its own simulator under this test's port name.
+  EndSharingProcess();
 }
 
 void SharedPortTest::TearDown() {
