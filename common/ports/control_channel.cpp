@@ -92,6 +92,11 @@ std::optional<ControlEndpoint> ParseControlEndpoint(std::string_view text) {
 
 ControlReply AskSimulator(const ControlEndpoint& endpoint, std::string_view command,
                           unsigned long timeoutMs) {
+  return AskSimulator(endpoint, [command] { return std::string(command); }, timeoutMs);
+}
+
+ControlReply AskSimulator(const ControlEndpoint& endpoint, const std::function<std::string()>& command,
+                          unsigned long timeoutMs) {
   WinsockSession winsock;
   if (!winsock.Started()) return Unreachable("WSAStartup failed");
   Socket socket;
@@ -111,7 +116,7 @@ ControlReply AskSimulator(const ControlEndpoint& endpoint, std::string_view comm
   if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
     return Unreachable("connect failed: " + std::to_string(WSAGetLastError()));
   }
-  const std::string request = std::string(command) + "\n";
+  const std::string request = command() + "\n";
   if (send(socket.Get(), request.data(), static_cast<int>(request.size()), 0) !=
       static_cast<int>(request.size())) {
     return Unreachable("send failed");

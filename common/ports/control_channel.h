@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ struct ControlReply {
   std::string text;  // the answer after "OK " / "ERR ", or what went wrong
 };
 ControlReply AskSimulator(const ControlEndpoint& endpoint, std::string_view command,
+                          unsigned long timeoutMs = 3000);
+// The same, with the command made once the connection stands, just before it is sent.
+ControlReply AskSimulator(const ControlEndpoint& endpoint, const std::function<std::string()>& command,
                           unsigned long timeoutMs = 3000);
 
 }  // namespace rz::ports

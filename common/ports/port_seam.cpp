@@ -43,6 +43,7 @@ std::optional<SimulatorRoutes> LoadSimulatorRoutes(HKEY root, const std::string&
     if (!values) return walk == 0 ? std::nullopt : std::optional<SimulatorRoutes>(RoutesOf(seen));
     if (values->settled) return RoutesOf(values->values);
     seen.insert(values->values.begin(), values->values.end());
+    Sleep(1);  // a walk that always meets the same change at the same point would miss the same value
   }
   return RoutesOf(seen);
 }

@@ -19,7 +19,7 @@ std::string Upper(std::string text) {
 }
 
 // The reply text of a successful question; false with the last error set otherwise.
-bool Ask(const ControlEndpoint& endpoint, const char* command, std::string* text) {
+bool Ask(const ControlEndpoint& endpoint, const std::function<std::string()>& command, std::string* text) {
   ControlReply reply = AskSimulator(endpoint, command);
   switch (reply.kind) {
     case ControlReply::Kind::kOk:
@@ -36,7 +36,18 @@ bool Ask(const ControlEndpoint& endpoint, const char* command, std::string* text
 }
 
 // "1" / "0" answers; anything else is a failure.
-bool AskFlag(const ControlEndpoint& endpoint, const char* command, bool* flag) {
+std::function<std::string()> Command(const char* text) {
+  return [text] { return std::string(text); };
+}
+
+// A status line over the time its read has taken when the question leaves: the simulated
+// printer restarts far faster than a real one, and a read stalled on a loaded machine would
+// otherwise miss the whole restart.
+std::function<std::string()> LinesSince(const char* command, ULONGLONG readStarted) {
+  return [command, readStarted] { return std::string(command) + " " + std::to_string(GetTickCount64() - readStarted); };
+}
+
+bool AskFlag(const ControlEndpoint& endpoint, const std::function<std::string()>& command, bool* flag) {
   std::string text;
   if (!Ask(endpoint, command, &text)) return false;
   if (text != "1" && text != "0") {
@@ -120,7 +131,7 @@ std::optional<std::vector<std::string>> SimulatorPortSeam::UsbPrinterDevicePaths
   if (!paths) paths.emplace();  // the simulated printers are there even so
   for (const ControlEndpoint& device : routes->usbDevices) {
     std::string path;
-    if (Ask(device, "usb-path", &path) && !path.empty() && path != "-") {
+    if (Ask(device, Command("usb-path"), &path) && !path.empty() && path != "-") {
       simulatedUsbPaths_.insert(path);
       paths->push_back(std::move(path));
     }
@@ -139,20 +150,22 @@ void SimulatorPortSeam::UsbPrinterOpened(HANDLE device, const std::string& path)
 }
 
 bool SimulatorPortSeam::ModemStatus(HANDLE port, const std::string& portName, DWORD* status) {
+  const ULONGLONG started = GetTickCount64();
   const std::optional<ControlEndpoint> route = LoadPortRoute(root_, subKey_, portName);
   if (!route) return fallback_.ModemStatus(port, portName, status);
   bool dsr = false;
-  if (!AskFlag(*route, "dsr", &dsr)) return false;
+  if (!AskFlag(*route, LinesSince("dsr", started), &dsr)) return false;
   *status = dsr ? kMsDsrOn : 0;
   return true;
 }
 
 bool SimulatorPortSeam::ParallelStatus(HANDLE port, const std::string& portName, BYTE* status,
                                        DWORD timeoutMs) {
+  const ULONGLONG started = GetTickCount64();
   const std::optional<ControlEndpoint> route = LoadPortRoute(root_, subKey_, portName);
   if (!route) return fallback_.ParallelStatus(port, portName, status, timeoutMs);
   std::string text;
-  if (!Ask(*route, "lpt-status", &text)) return false;
+  if (!Ask(*route, LinesSince("lpt-status", started), &text)) return false;
   const std::optional<std::uint8_t> byte = LptStatusByte(text);
   if (!byte) {
     SetLastError(ERROR_INVALID_DATA);
@@ -174,7 +187,7 @@ bool SimulatorPortSeam::IcmpEcho(const std::string& ipText, DWORD timeoutMs) {
   const std::optional<ControlEndpoint> route = LoadPingRoute(root_, subKey_, ipText);
   if (!route) return fallback_.IcmpEcho(ipText, timeoutMs);
   bool answered = false;
-  return AskFlag(*route, "ping", &answered) && answered;
+  return AskFlag(*route, Command("ping"), &answered) && answered;
 }
 
 }  // namespace rz::ports

@@ -61,8 +61,10 @@ void FakeControlServer::Answer(SOCKET client) {
       const std::string command = pending.substr(0, newline);
       pending.erase(0, newline + 1);
       questions_.With([](int& count) { ++count; });
+      lastQuestion_.Set(command);
       const std::string reply = replies_.With([&](const auto& replies) {
-        const auto found = replies.find(command);
+        auto found = replies.find(command);
+        if (found == replies.end()) found = replies.find(command.substr(0, command.find(' ')));
         return found == replies.end() ? std::string("ERR unknown command") : found->second;
       });
       const std::string line = reply + "\n";

@@ -12,7 +12,8 @@
 namespace rz::ports::testing {
 
 // A printer simulator's control channel in miniature: listens on 127.0.0.1 (any free port)
-// and answers each line with the reply set for it, or "ERR unknown command".
+// and answers each line with the reply set for it (the whole line or else its first word), or
+// "ERR unknown command".
 class FakeControlServer {
  public:
   FakeControlServer();
@@ -22,6 +23,7 @@ class FakeControlServer {
   std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
   void SetReply(const std::string& command, const std::string& reply);
   int QuestionCount() const { return questions_.Get(); }
+  std::string LastQuestion() const { return lastQuestion_.Get(); }
 
  private:
   DWORD Serve(const win32::StopFlag& stop);
@@ -32,6 +34,7 @@ class FakeControlServer {
   std::uint16_t port_ = 0;
   win32::Guarded<std::map<std::string, std::string>> replies_;
   win32::Guarded<int> questions_{0};
+  win32::Guarded<std::string> lastQuestion_;
   win32::WorkerThread thread_;
 };
 

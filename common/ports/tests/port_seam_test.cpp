@@ -53,6 +53,15 @@ class SeamKeyTest : public ::testing::Test {
   std::vector<std::string> values_;
 };
 
+// A status question names the milliseconds its read has taken so far: "dsr 3".
+::testing::AssertionResult AsksOverTheReadSoFar(const std::string& question, const std::string& command) {
+  const std::string prefix = command + " ";
+  const bool number = question.size() > prefix.size() &&
+                      question.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+  if (question.rfind(prefix, 0) == 0 && number) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "asked \"" << question << "\"";
+}
+
 TEST_F(SeamKeyTest, DsrOfARoutedSerialPortComesFromTheSimulator) {
   const std::string port = Unique("COM");
   Route(port, server_.Address());
@@ -63,6 +72,7 @@ TEST_F(SeamKeyTest, DsrOfARoutedSerialPortComesFromTheSimulator) {
   server_.SetReply("dsr", "OK 1");
   ASSERT_TRUE(seam->ModemStatus(INVALID_HANDLE_VALUE, port, &status));
   EXPECT_EQ(status, 0x20u);  // MS_DSR_ON
+  EXPECT_TRUE(AsksOverTheReadSoFar(server_.LastQuestion(), "dsr"));
   server_.SetReply("dsr", "OK 0");
   ASSERT_TRUE(seam->ModemStatus(INVALID_HANDLE_VALUE, "\\\\.\\" + port, &status));
   EXPECT_EQ(status, 0u);
@@ -87,6 +97,7 @@ TEST_F(SeamKeyTest, ParallelStatusOfARoutedPortIsTheMappedStatusByte) {
   server_.SetReply("lpt-status", "OK busy=0 select=1 paper-out=0 error=0 ack=0");
   ASSERT_TRUE(seam->ParallelStatus(INVALID_HANDLE_VALUE, port, &status));
   EXPECT_EQ(status, 0x80);
+  EXPECT_TRUE(AsksOverTheReadSoFar(server_.LastQuestion(), "lpt-status"));
   server_.SetReply("lpt-status", "OK busy=0 select=0 paper-out=0 error=0 ack=0");
   ASSERT_TRUE(seam->ParallelStatus(INVALID_HANDLE_VALUE, port, &status));
   EXPECT_EQ(status, 0x08);

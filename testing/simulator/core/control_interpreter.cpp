@@ -68,10 +68,18 @@ std::string Status(const Printer& p) {
   return s.str();
 }
 
-std::string LptStatus(const Printer& p) {
-  const LptLines l = p.Lpt();
+std::string LptStatus(const LptLines& l) {
   return "busy=" + Flag(l.busy) + " select=" + Flag(l.select) + " paper-out=" + Flag(l.paperOut) +
          " error=" + Flag(l.error) + " ack=" + Flag(l.ack);
+}
+
+// "dsr" and "lpt-status" give the lines now; with a number of milliseconds, the lines as a host
+// sees them whose read took that long: a restart within that time shows.
+template <typename F>
+Reply LineCommand(const Words& w, F lines) {
+  long ms = 0;
+  if (w.size() > 2 || (w.size() == 2 && (!Number(w[1], ms) || ms < 0))) return Err("usage: " + w[0] + " [<ms>]");
+  return Ok(lines(Milliseconds(ms)));
 }
 
 Reply AnswersCommand(Printer& p, const Words& w) {
@@ -185,8 +193,8 @@ ControlInterpreter::Reply ControlInterpreter::Execute(std::string_view line) {
        [&](const Words& a) { return Either(a, "opens", "ignored", [&](bool on) { p.SetDrawerKickOpens(on); }); }},
       {"answers", [&](const Words& a) { return AnswersCommand(p, a); }},
       {"input", [&](const Words& a) { return InputCommand(p, a); }},
-      {"dsr", [&](const Words&) { return Ok(Flag(p.Dsr())); }},
-      {"lpt-status", [&](const Words&) { return Ok(LptStatus(p)); }},
+      {"dsr", [&](const Words& a) { return LineCommand(a, [&](Milliseconds span) { return Flag(p.DsrThroughout(span)); }); }},
+      {"lpt-status", [&](const Words& a) { return LineCommand(a, [&](Milliseconds span) { return LptStatus(p.LptOver(span)); }); }},
       {"usb-path", [&](const Words&) { return Ok(p.LinkPresent() && p.Config().interface == Interface::Usb ? p.UsbDevicePath() : "-"); }},
       {"received", [&](const Words&) { return Ok(std::to_string(p.GetRecord().ReceivedCount())); }},
       {"commands", [&](const Words&) { return Ok(std::to_string(p.GetRecord().CommandCount())); }},

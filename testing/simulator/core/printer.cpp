@@ -27,6 +27,7 @@ Bytes Framed(std::initializer_list<std::uint8_t> head, std::string_view text, st
 Printer::Printer(PrinterConfig config, TimePoint now) : config_(std::move(config)), now_(now), lastAdvance_(now) {
   engine_.Restart();
   FinishRestart();  // switched on: the notice and the first status go out (to whoever listens)
+  readySince_ = TimePoint::min();
 }
 
 // ---- link side ----
@@ -101,6 +102,7 @@ void Printer::SetPower(bool on) {
 }
 
 void Printer::SetPlugged(bool plugged) {
+  if (plugged && !plugged_) pluggedSince_ = now_;
   plugged_ = plugged;
   if (!plugged) parsers_.clear();
 }
@@ -123,10 +125,18 @@ bool Printer::LinkPresent() const {
   return config_.interface != Interface::Usb || (powered_ && !restarting_ && plugged_);
 }
 
-LptLines Printer::Lpt() const {
-  const bool ready = Ready() && !conditions_.OffLine();
+LptLines Printer::Lpt() const { return LinesWhen(Ready()); }
+
+LptLines Printer::LptOver(Milliseconds span) const { return LinesWhen(ReadyThroughout(span)); }
+
+LptLines Printer::LinesWhen(bool printerReady) const {
+  const bool ready = printerReady && !conditions_.OffLine();
   const bool busy = !ready || Room() == 0;
   return {busy, ready, conditions_.paper == PaperLevel::End, !powered_ || conditions_.OffLine(), !busy};
+}
+
+bool Printer::DsrThroughout(Milliseconds span) const {
+  return plugged_ && pluggedSince_ <= now_ - span && ReadyThroughout(span);
 }
 
 std::string Printer::UsbDevicePath() const {
@@ -347,6 +357,7 @@ void Printer::BeginRestart() {
 
 void Printer::FinishRestart() {
   restarting_ = false;
+  readySince_ = std::min(now_, restartEnds_);
   if (xoff_) {
     xoff_ = false;
     Notify({kXon});

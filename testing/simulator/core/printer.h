@@ -91,10 +91,15 @@ class Printer {
   bool Restarting() const { return restarting_; }
   bool Plugged() const { return plugged_; }
   bool Dsr() const { return Ready() && plugged_; }
+  // DSR was on throughout the last `span`: a host whose status read took that long is told of a
+  // restart that began and ended while it waited, as it would be of a real printer's longer one.
+  bool DsrThroughout(Milliseconds span) const;
   // The USB interface is listed by the host (other interfaces: the port is always there).
   bool LinkPresent() const;
   bool Pingable() const { return powered_ && plugged_ && !restarting_; }
   LptLines Lpt() const;
+  // The parallel lines, showing not ready when the printer was not ready at any moment of `span`.
+  LptLines LptOver(Milliseconds span) const;
   std::string UsbDevicePath() const;
   bool AutoStatusEnabled() const;
   bool InUserSettingMode() const { return settingMode_.Active(); }
@@ -113,6 +118,8 @@ class Printer {
 
  private:
   bool Ready() const { return powered_ && !restarting_; }
+  bool ReadyThroughout(Milliseconds span) const { return Ready() && readySince_ <= now_ - span; }
+  LptLines LinesWhen(bool ready) const;
   template <typename F>
   void Change(F change) {
     change();
@@ -147,7 +154,9 @@ class Printer {
   bool powered_ = true;
   bool restarting_ = false;
   TimePoint restartEnds_{};
+  TimePoint readySince_ = TimePoint::min();  // when the last restart ended
   bool plugged_ = true;
+  TimePoint pluggedSince_ = TimePoint::min();
   bool drawerKickOpens_ = true;
   std::optional<bool> autoStatusByCommand_;  // GS a, until the next restart
   std::optional<AutoStatus> lastAutoStatus_;

@@ -1,6 +1,7 @@
 // Restarts: reset frames, user-setting mode, power and the USB link.
 #include <gtest/gtest.h>
 
+#include "control_interpreter.h"
 #include "test_support.h"
 
 namespace rzsim {
@@ -34,6 +35,29 @@ TEST(Restart, ResetFrameWithOrWithoutLeadingNuls) {
     EXPECT_TRUE(p.Dsr());
     EXPECT_EQ(bench.Send(kStatusRequest), Hex("16"));
   }
+}
+
+TEST(Restart, LinesAskedOverATimeShowARestartThatCameAndWent) {
+  struct Case {
+    const char* question;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"dsr", "OK 1"},
+      {"dsr 200", "OK 0"},
+      {"dsr 100", "OK 1"},
+      {"lpt-status", "OK busy=0 select=1 paper-out=0 error=0 ack=1"},
+      {"lpt-status 200", "OK busy=1 select=0 paper-out=0 error=0 ack=0"},
+      {"lpt-status 100", "OK busy=0 select=1 paper-out=0 error=0 ack=1"},
+      {"dsr x", "ERR usage: dsr [<ms>]"},
+  };
+  PrinterBench bench;
+  ControlInterpreter control(bench.printer(), std::nullopt);
+  EXPECT_EQ(control.Execute("dsr 60000").line, "OK 1") << "on since it was switched on";
+  bench.Send(Hex("1B 3D 02 'RESET' 1B 3D 03"));
+  EXPECT_EQ(control.Execute("dsr").line, "OK 0");
+  bench.Wait(650);  // ended 150 ms ago
+  for (const Case& c : cases) EXPECT_EQ(control.Execute(c.question).line, c.answer) << c.question;
 }
 
 TEST(Restart, ResetForSettingsAnswersWithoutRestarting) {
