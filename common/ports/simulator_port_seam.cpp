@@ -132,7 +132,7 @@ std::optional<std::vector<std::string>> SimulatorPortSeam::UsbPrinterDevicePaths
   for (const ControlEndpoint& device : routes->usbDevices) {
     std::string path;
     if (Ask(device, Command("usb-path"), &path) && !path.empty() && path != "-") {
-      simulatedUsbPaths_.insert(path);
+      simulatedUsbPaths_.With([&](auto& paths) { paths.insert(path); });
       paths->push_back(std::move(path));
     }
   }
@@ -144,7 +144,8 @@ std::optional<std::vector<std::string>> SimulatorPortSeam::UsbPrinterDevicePaths
 // the first byte, until the caller's own wait cancels it); MAXDWORD, MAXDWORD and a constant,
 // which mean that on Windows, still wait for the whole buffer there.
 void SimulatorPortSeam::UsbPrinterOpened(HANDLE device, const std::string& path) {
-  if (simulatedUsbPaths_.count(path) == 0) return fallback_.UsbPrinterOpened(device, path);
+  const bool simulated = simulatedUsbPaths_.With([&](const auto& paths) { return paths.count(path) != 0; });
+  if (!simulated) return fallback_.UsbPrinterOpened(device, path);
   COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
   SetCommTimeouts(device, &timeouts);
 }

@@ -9,6 +9,7 @@
 
 #include "ports/control_channel.h"
 #include "ports/port_seam.h"
+#include "win32/guarded.h"
 
 namespace rz::ports {
 
@@ -40,7 +41,8 @@ std::string PortSeamScope();
 
 // The routes held by the values of `subKey` under `root`; nullopt when the key is missing.
 // Other processes add and remove values while the walk runs, which shifts the indices it
-// goes by and can make it skip one: the walk is repeated until two in a row agree.
+// goes by and can make it skip one: the walk is repeated until the key held still through
+// one, else the values of all walks are taken.
 std::optional<SimulatorRoutes> LoadSimulatorRoutes(HKEY root, const std::string& subKey);
 
 // The route of one port ("\\.\COM21", "COM21:" ...) or address, read from its own value of
@@ -69,7 +71,7 @@ class SimulatorPortSeam : public PortSeam {
   HKEY root_;
   std::string subKey_;
   PortSeam& fallback_;
-  std::set<std::string> simulatedUsbPaths_;
+  win32::Guarded<std::set<std::string>> simulatedUsbPaths_;  // threads share the seam
 };
 
 }  // namespace rz::ports

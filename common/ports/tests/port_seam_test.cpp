@@ -53,13 +53,15 @@ class SeamKeyTest : public ::testing::Test {
   std::vector<std::string> values_;
 };
 
-// A status question names the milliseconds its read has taken so far: "dsr 3".
-::testing::AssertionResult AsksOverTheReadSoFar(const std::string& question, const std::string& command) {
+// A status question asks over the time its read has taken so far: "dsr 3", never more than
+// the `readMs` the caller measured around the read.
+::testing::AssertionResult AsksOverTheReadSoFar(const std::string& question, const std::string& command,
+                                                ULONGLONG readMs) {
   const std::string prefix = command + " ";
-  const bool number = question.size() > prefix.size() &&
+  const bool number = question.rfind(prefix, 0) == 0 && question.size() > prefix.size() &&
                       question.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
-  if (question.rfind(prefix, 0) == 0 && number) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "asked \"" << question << "\"";
+  if (number && std::stoull(question.substr(prefix.size())) <= readMs) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "asked \"" << question << "\" in a read of " << readMs << " ms";
 }
 
 TEST_F(SeamKeyTest, DsrOfARoutedSerialPortComesFromTheSimulator) {
@@ -70,9 +72,10 @@ TEST_F(SeamKeyTest, DsrOfARoutedSerialPortComesFromTheSimulator) {
 
   DWORD status = 0xFFFF;
   server_.SetReply("dsr", "OK 1");
+  const ULONGLONG began = GetTickCount64();
   ASSERT_TRUE(seam->ModemStatus(INVALID_HANDLE_VALUE, port, &status));
+  EXPECT_TRUE(AsksOverTheReadSoFar(server_.LastQuestion(), "dsr", GetTickCount64() - began));
   EXPECT_EQ(status, 0x20u);  // MS_DSR_ON
-  EXPECT_TRUE(AsksOverTheReadSoFar(server_.LastQuestion(), "dsr"));
   server_.SetReply("dsr", "OK 0");
   ASSERT_TRUE(seam->ModemStatus(INVALID_HANDLE_VALUE, "\\\\.\\" + port, &status));
   EXPECT_EQ(status, 0u);
@@ -95,9 +98,10 @@ TEST_F(SeamKeyTest, ParallelStatusOfARoutedPortIsTheMappedStatusByte) {
   auto seam = Load();
   BYTE status = 0;
   server_.SetReply("lpt-status", "OK busy=0 select=1 paper-out=0 error=0 ack=0");
+  const ULONGLONG began = GetTickCount64();
   ASSERT_TRUE(seam->ParallelStatus(INVALID_HANDLE_VALUE, port, &status));
+  EXPECT_TRUE(AsksOverTheReadSoFar(server_.LastQuestion(), "lpt-status", GetTickCount64() - began));
   EXPECT_EQ(status, 0x80);
-  EXPECT_TRUE(AsksOverTheReadSoFar(server_.LastQuestion(), "lpt-status"));
   server_.SetReply("lpt-status", "OK busy=0 select=0 paper-out=0 error=0 ack=0");
   ASSERT_TRUE(seam->ParallelStatus(INVALID_HANDLE_VALUE, port, &status));
   EXPECT_EQ(status, 0x08);
