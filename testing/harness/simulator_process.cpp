@@ -82,6 +82,13 @@ void DeleteTree(const std::string& folder) {
 
 }  // namespace
 
+SimulatorProcess::Options SimulatorProcess::Options::QuietUsbPrinter(char letter) {
+  Options options;
+  options.usbSerialNumber = letter + std::to_string(1000000 + GetCurrentProcessId() % 9000000);
+  options.extraArgs = {"--asb", "off"};
+  return options;
+}
+
 SimulatorProcess::~SimulatorProcess() {
   Stop();
   if (!workDirWin_.empty()) DeleteTree(workDirWin_);

@@ -22,6 +22,10 @@ class SimulatorProcess {
     // A COM (or LPT) number of the test's own choosing, for a program that offers only the
     // first few ports; 0: a free number from 20 on.
     int portNumber = 0;
+
+    // A USB printer whose serial number (`letter` and 7 digits) is this process's own, with
+    // its automatic status off.
+    static Options QuietUsbPrinter(char letter);
   };
 
   SimulatorProcess() = default;

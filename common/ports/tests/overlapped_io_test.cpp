@@ -62,10 +62,7 @@ TEST_F(OverlappedReadTest, ReadKeepsWhatArrivedBeforeThePortTimeOut) {
 class UsbPrinterReadTest : public harness::SimulatorTest {
  protected:
   harness::SimulatorProcess::Options SimulatorOptions() const override {
-    harness::SimulatorProcess::Options options;
-    options.usbSerialNumber = "O" + std::to_string(1000000 + GetCurrentProcessId() % 9000000);
-    options.extraArgs = {"--asb", "off"};
-    return options;
+    return harness::SimulatorProcess::Options::QuietUsbPrinter('O');
   }
 };
 

@@ -38,10 +38,7 @@ bool LogoOnPaper(const cmnd::testing::Picture& paper) {
 class UtilityUsbTest : public harness::SimulatorTest {
  protected:
   harness::SimulatorProcess::Options SimulatorOptions() const override {
-    harness::SimulatorProcess::Options options;
-    options.usbSerialNumber = "Z" + std::to_string(1000000 + GetCurrentProcessId() % 9000000);
-    options.extraArgs = {"--asb", "off"};
-    return options;
+    return harness::SimulatorProcess::Options::QuietUsbPrinter('Z');
   }
   void SetUp() override {
     harness::SimulatorTest::SetUp();
