@@ -9,16 +9,15 @@ constexpr DWORD kQueuePollMs = 1;
 
 IoOutcome Failed() { return IoOutcome{IoOutcome::Kind::kFailed, 0, GetLastError()}; }
 
-// The bytes waiting in the port's input queue; false when the port cannot tell.
-bool QueuedBytes(HANDLE port, DWORD* queued) {
+}  // namespace
+
+bool QueuedInputBytes(HANDLE port, DWORD* queued) {
   COMSTAT status{};
   DWORD errors = 0;
   if (!ClearCommError(port, &errors, &status)) return false;
   *queued = status.cbInQue;
   return true;
 }
-
-}  // namespace
 
 IoOutcome ReadQueuedUntilTimeOut(HANDLE port, void* buffer, DWORD capacity) {
   COMMTIMEOUTS timeouts{};
@@ -29,7 +28,7 @@ IoOutcome ReadQueuedUntilTimeOut(HANDLE port, void* buffer, DWORD capacity) {
   const ULONGLONG deadline = GetTickCount64() + total;
   DWORD queued = 0;
   for (;;) {
-    if (!QueuedBytes(port, &queued)) return Failed();
+    if (!QueuedInputBytes(port, &queued)) return Failed();
     if (queued >= capacity || GetTickCount64() >= deadline) break;
     Sleep(kQueuePollMs);
   }

@@ -5,6 +5,9 @@
 
 namespace rz::ports {
 
+// The bytes waiting in the port's input queue; false when the port cannot tell.
+bool QueuedInputBytes(HANDLE port, DWORD* queued);
+
 // A read of up to `capacity` bytes that ends as the port's read total time-outs end it
 // (ReadTotalTimeoutConstant plus ReadTotalTimeoutMultiplier per byte), made without leaving a
 // request pending: it watches the port's input queue until the bytes are there or the time is

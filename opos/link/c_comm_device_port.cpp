@@ -9,6 +9,7 @@
 #include "opos/link/decimal_text.h"
 #include "opos/link/usb_pairing.h"
 #include "ports/overlapped_io.h"
+#include "ports/queued_read.h"
 #include "opos/link/usb_printer_match.h"
 #include "opos/service/result_codes.h"
 #include "ports/port_seam.h"
@@ -203,10 +204,8 @@ ports::IoOutcome CCommDevice::ReadPortUntilItsTimeOut(void* buffer, DWORD capaci
 
 DWORD CCommDevice::QueuedInputBytes() {
   const LeasedHandle::Lease port = port_.Borrow();
-  COMSTAT status{};
-  DWORD errors = 0;
-  if (port.Get() == nullptr || !ClearCommError(port.Get(), &errors, &status)) return 0;
-  return status.cbInQue;
+  DWORD queued = 0;
+  return port.Get() != nullptr && ports::QueuedInputBytes(port.Get(), &queued) ? queued : 0;
 }
 
 int CCommDevice::FindUsbDevice() {

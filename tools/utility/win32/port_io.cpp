@@ -7,6 +7,7 @@
 
 #include "port_layer.h"
 #include "ports/port_seam.h"
+#include "ports/queued_read.h"
 #include "win32/text.h"
 
 namespace rz::utility {
@@ -307,10 +308,9 @@ int PortLayer::ReadPrinterPort(PortHandle port, size_t capacity, unsigned modes,
     size_t want = capacity;
     if (kind == PortKind::Com) {
       pacer_.WaitPumping(100);
-      DWORD errors = 0;
-      COMSTAT status{};
-      if (!ClearCommError(file, &errors, &status)) return kReadFailed;
-      want = std::min<size_t>(status.cbInQue, capacity - total);  // never past the caller's buffer
+      DWORD queued = 0;
+      if (!ports::QueuedInputBytes(file, &queued)) return kReadFailed;
+      want = std::min<size_t>(queued, capacity - total);  // never past the caller's buffer
       if (want == 0) continue;
     } else {
       total = 0;
